@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/atomic_file.h"
+#include "platform/write_place.h"
 
 namespace sq {
 

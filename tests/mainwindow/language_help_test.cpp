@@ -14,6 +14,7 @@
 #include "support/pixels.h"
 #include "support/scripted_dialogs.h"
 #include "support/stand_in_window.h"
+#include "support/write_switches.h"
 #include "texts/language_files.h"
 
 using namespace sq;
@@ -35,7 +36,7 @@ protected:
     }
 
     void TearDown() override {
-        setAtomicWriteFault(0);
+        sqtest::setAtomicWriteFault(0);
         PanelTest::TearDown();
         std::error_code ignored;
         for (const std::string& path : m_created) std::filesystem::remove_all(path, ignored);
@@ -56,7 +57,7 @@ protected:
     }
 
     // The next write of the list fails: its temporary file cannot be created.
-    void makeListUnwritable() { setAtomicWriteFault(ENOSPC); }
+    void makeListUnwritable() { sqtest::setAtomicWriteFault(ENOSPC); }
 
     Panel& startIdentified() {
         Panel& p = start();

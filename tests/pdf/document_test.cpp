@@ -15,6 +15,7 @@
 #include "support/file_size_limit.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_support.h"
+#include "support/write_switches.h"
 
 using namespace pdftest;
 using namespace std::string_literals;
@@ -462,7 +463,7 @@ TEST(PdfDocument, aFolderThatRefusesTheFileRaises70NamingTheCause) {
     const std::string folder = sqtest::makeTempDir("refused");
     for (int error : {EACCES, EROFS}) {
         SCOPED_TRACE(std::strerror(error));
-        sq::setAtomicWriteFault(error);
+        sqtest::setAtomicWriteFault(error);
         kdrPDF pdf;
         try {
             pdf.PDFFileName(folder + "/out.pdf");
@@ -471,7 +472,7 @@ TEST(PdfDocument, aFolderThatRefusesTheFileRaises70NamingTheCause) {
             EXPECT_EQ(e.number(), sq::kPermissionDenied);
             EXPECT_STREQ(e.what(), std::strerror(error));
         }
-        sq::setAtomicWriteFault(0);
+        sqtest::setAtomicWriteFault(0);
         EXPECT_FALSE(pdf.hasOutputFile());
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder));

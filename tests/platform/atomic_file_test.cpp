@@ -1,14 +1,19 @@
 // The atomic writer changes the file only at a commit, and a failed or dropped write leaves the old
 // file and nothing beside it; it replaces only a regular file or puts one where nothing is, also
 // when something else takes the name during the write; through links it writes the file they lead
-// to, but not through another user's link in a shared sticky folder; the new file keeps the old
-// one's mode and owner; and no temporary file outlives a writer that was killed, while the sweep
-// for them touches nothing else.
+// to, but not through another user's link in a shared sticky folder, nor over another user's file
+// there; a folder on the path swapped for a link during the write cannot redirect it; the new file
+// keeps the old one's mode and owner, and a new one gets its mode from the umask without setting
+// it; and no temporary file outlives a writer that was killed, while the sweep for them touches
+// nothing else.
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -33,9 +39,11 @@
 
 #include "platform/text_file.h"
 #include "support/file_size_limit.h"
+#include "support/other_user.h"
 #include "support/special_files.h"
 #include "support/temporary_kinds.h"
 #include "support/test_support.h"
+#include "support/write_switches.h"
 
 namespace sq {
 namespace {
@@ -248,9 +256,9 @@ TEST(AtomicFileTest, aPipeThatTakesTheNameAtAnyMomentOfAWriteIsNeverReplaced) {
 // during the write.
 TEST(AtomicFileTest, whereARenameCannotBeGuardedALastLookAndAPlainRenamePutTheFileInPlace) {
     struct Restore {
-        ~Restore() { setUnguardedRenames(false); }
+        ~Restore() { sqtest::setUnguardedRenames(false); }
     } restore;
-    setUnguardedRenames(true);
+    sqtest::setUnguardedRenames(true);
     sqtest::withEachTemporaryKind([](bool) {
         const std::string dir = sqtest::makeTempDir("unguarded");
         const std::string path = dir + "/out.qvx";
@@ -350,8 +358,7 @@ TEST(AtomicFileTest, theNewFileKeepsTheOldFilesModeAndOwner) {
             EXPECT_EQ(st.st_uid, nobody);
             EXPECT_EQ(st.st_gid, nobody);
         }
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
+        const mode_t mask = sqtest::currentUmask();
         ASSERT_TRUE(writeFileAtomic(dir + "/fresh.qvx", "new"));
         struct stat st {};
         ASSERT_EQ(::stat((dir + "/fresh.qvx").c_str(), &st), 0);
@@ -397,12 +404,13 @@ TEST(AtomicFileTest, temporaryFilesOfKilledWritersDoNotPileUp) {
     });
 }
 
-// Only a writer's own leftovers go, and only where it names its temporary files at all: a regular
-// file named as they are, of this user, older than a few minutes and locked by no living writer.
-// Nothing else in the folder is touched or opened in a way that could wait; a user's own ".sq-" file
-// and one of the form older versions used are left alone.
+// Only a writer's own leftovers go, whichever kind of temporary file the writer itself uses (an
+// unnamed one takes a name for a moment when it replaces a file): a regular file named as they are,
+// of this user, older than a few minutes and locked by no living writer. Nothing else in the folder
+// is touched or opened in a way that could wait; a user's own ".sq-" file and one of the form older
+// versions used are left alone.
 TEST(AtomicFileTest, aWriteRemovesOnlyStaleUnlockedTemporaryFilesOfItsUser) {
-    sqtest::withEachTemporaryKind([](bool named) {
+    sqtest::withEachTemporaryKind([](bool) {
         const std::string dir = sqtest::makeTempDir("sweep");
         const int stale = kStaleTemporaryAgeSeconds + 60;
         const auto file = [&](const std::string& name, int age) {
@@ -455,7 +463,7 @@ TEST(AtomicFileTest, aWriteRemovesOnlyStaleUnlockedTemporaryFilesOfItsUser) {
         ASSERT_TRUE(writeFileAtomic(dir + "/record.qvx", "new"));
 
         for (const auto& c : cases)
-            EXPECT_EQ(fs::exists(fs::symlink_status(dir + "/" + c.name)), !(c.removed && named)) << c.name;
+            EXPECT_EQ(fs::exists(fs::symlink_status(dir + "/" + c.name)), !c.removed) << c.name;
         EXPECT_TRUE(fs::exists(dir + "/linked"));
         ::close(lockFd);
     });
@@ -604,6 +612,196 @@ TEST(AtomicFileTest, aFolderLinkAnotherUserPutInASharedStickyFolderIsNotFollowed
     }
     EXPECT_EQ(readFileBytes(elsewhere + "/survey.qvx"), std::optional<std::string>("own link"));
     EXPECT_EQ(namesIn(elsewhere), std::set<std::string>{"survey.qvx"});
+}
+
+// Temporary files anywhere below `dir`.
+std::vector<std::string> temporariesBelow(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (isTemporaryName(entry.path().filename().string())) found.push_back(entry.path().string());
+    return found;
+}
+
+// Another user owns a folder on the path, in a shared folder as /tmp, and swaps it for a link to a
+// private folder of the writer's and back, again and again, while the writer writes into it. Every
+// write lands in the folder it resolved, whatever name that folder has by then, or is refused: none
+// lands behind the link, and none leaves a temporary file.
+TEST(AtomicFileTest, aFolderSwappedForALinkDuringWritesNeverRedirectsThem) {
+    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNoOtherUser;
+    sqtest::withEachTemporaryKind([](bool) {
+        const sqtest::ReachableTempDir reachable;
+        const std::string dir = reachable.path();
+        const std::string shared = dir + "/shared";
+        const std::string theirs = shared + "/theirs";
+        const std::string away = shared + "/away";
+        const std::string mine = dir + "/private";
+        ASSERT_TRUE(fs::create_directory(shared));
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        ASSERT_TRUE(fs::create_directory(theirs));
+        ASSERT_EQ(::chown(theirs.c_str(), sqtest::kOtherUser, sqtest::kOtherUser), 0);
+        ASSERT_TRUE(fs::create_directory(mine));
+        ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
+        ASSERT_TRUE(writeFileAtomic(mine + "/out", "private"));
+
+        sqtest::OtherUserLoop swapper;
+        const char* theirsName = theirs.c_str();
+        const char* awayName = away.c_str();
+        const char* mineName = mine.c_str();
+        ASSERT_TRUE(swapper.start([=] {
+            ::rename(theirsName, awayName);
+            ::symlink(mineName, theirsName);
+            ::unlink(theirsName);
+            ::rename(awayName, theirsName);
+        }));
+        int written = 0;
+        int refused = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < deadline)
+            ++(writeFileAtomic(theirs + "/out", "written") ? written : refused);
+        swapper.stop();
+        if (fs::is_symlink(theirs)) fs::remove(theirs);
+        if (fs::exists(away)) fs::rename(away, theirs);
+
+        const std::string counts =
+            std::to_string(written) + " written, " + std::to_string(refused) + " refused";
+        EXPECT_EQ(readFileBytes(mine + "/out"), std::optional<std::string>("private")) << counts;
+        EXPECT_EQ(namesIn(mine), std::set<std::string>{"out"}) << counts;
+        EXPECT_EQ(temporariesBelow(dir), std::vector<std::string>{}) << counts;
+        EXPECT_EQ(readFileBytes(theirs + "/out"), std::optional<std::string>("written")) << counts;
+        EXPECT_GT(refused, 0) << counts;  // the link was met: the other user was at work
+    });
+}
+
+// In a shared sticky folder a file that belongs to neither the writer nor the folder's owner is not
+// written over: the write is refused with the system's reason and the file stays as it was. Its
+// owner put it there, and could have chosen its name to be given the writer's data.
+TEST(AtomicFileTest, anotherUsersFileInASharedStickyFolderIsNotWrittenOver) {
+    const uid_t other = sqtest::kOtherUser;
+    const uid_t self = ::geteuid();
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t fileOwner;
+        bool replaced;
+    } cases[] = {
+        {"another user's file in a sticky folder for all", 01777, self, other, false},
+        {"the writer's own file there", 01777, self, self, true},
+        {"a file of the folder's owner there", 01777, other, other, true},
+        {"another user's file in a folder for all, not sticky", 0777, self, other, true},
+        {"another user's file in a sticky folder for its group", 01775, self, other, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shared = sqtest::makeTempDir("sticky-file");
+        const std::string path = shared + "/survey.qvx";
+        ASSERT_TRUE(writeFileAtomic(path, "theirs"));
+        ASSERT_EQ(::chmod(path.c_str(), 0646), 0);
+        if (::chown(path.c_str(), c.fileOwner, c.fileOwner) != 0 ||
+            ::chown(shared.c_str(), c.folderOwner, c.folderOwner) != 0)
+            GTEST_SKIP() << "giving a file or a folder to another user (chown) needs root";
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+
+        std::string reason;
+        EXPECT_EQ(writeFileAtomic(path, "mine", &reason), c.replaced);
+        EXPECT_EQ(reason, c.replaced ? "" : std::strerror(EACCES));
+        EXPECT_EQ(writeTargetError(path), c.replaced ? 0 : EACCES);
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>(c.replaced ? "mine" : "theirs"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.fileOwner);
+        EXPECT_EQ(st.st_mode & 07777, 0646u);
+        EXPECT_EQ(namesIn(shared), std::set<std::string>{"survey.qvx"});
+    }
+}
+
+// Another user puts a file of their own, set-id and open to all, at the name again and again while
+// the writer writes there. A write that succeeds has put the writer's own file in place, with the
+// mode of a new file; one that meets the planted file is refused. The writer's data never comes out
+// in the other user's file, nor with its mode.
+TEST(AtomicFileTest, aFileAnotherUserPlantsDuringWritesIsNeverAdopted) {
+    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNoOtherUser;
+    sqtest::withEachTemporaryKind([](bool) {
+        const sqtest::ReachableTempDir reachable;
+        const std::string shared = reachable.path() + "/shared";
+        ASSERT_TRUE(fs::create_directory(shared));
+        const std::string path = shared + "/survey.qvx";
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        sqtest::OtherUserLoop planter;
+        const char* name = path.c_str();
+        ASSERT_TRUE(planter.start([=] {
+            const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) return;
+            ::fchmod(fd, 04777);
+            ::close(fd);
+            ::unlink(name);
+        }));
+        const mode_t newFileMode = 0666 & ~sqtest::currentUmask();
+        int written = 0;
+        int refused = 0;
+        int adopted = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::string reason;
+            if (!writeFileAtomic(path, "mine", &reason)) {
+                ++refused;
+                EXPECT_EQ(reason, std::strerror(EACCES));
+                continue;
+            }
+            ++written;
+            // Only the writer removes its own file from the sticky folder.
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid() ||
+                (st.st_mode & 07777) != newFileMode ||
+                readFileBytes(path) != std::optional<std::string>("mine"))
+                ++adopted;
+            ::unlink(path.c_str());
+        }
+        planter.stop();
+        const std::string counts =
+            std::to_string(written) + " written, " + std::to_string(refused) + " refused";
+        EXPECT_EQ(adopted, 0) << counts;
+        EXPECT_GT(written, 0) << counts;
+        EXPECT_GT(refused, 0) << counts;
+        std::set<std::string> left = namesIn(shared);
+        left.erase("survey.qvx");
+        EXPECT_EQ(left, std::set<std::string>{}) << counts;
+    });
+}
+
+// Makes every later call of umask end the process, where the system allows such a filter.
+bool forbidUmask() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_umask, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+// The umask is process-wide: setting it, even for a moment to read it, gives a file that another
+// thread creates meanwhile the wrong mode. A fresh process in which umask may not be called writes
+// a new file with the mode a plain create gives.
+TEST(AtomicFileTest, aNewFilesModeComesFromTheUmaskWithoutSettingIt) {
+    const pid_t probe = ::fork();
+    if (probe == 0) ::_exit(forbidUmask() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(probe, &status, 0), probe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "no seccomp filter can be set here";
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process that has written nothing yet
+    const std::string path = sqtest::makeTempDir("umask") + "/new.qvx";
+    const mode_t expected = 0666 & ~sqtest::currentUmask();
+    const auto writeUnderFilter = [&] {
+        if (!forbidUmask()) ::_exit(3);
+        struct stat st {};
+        const bool written = writeFileAtomic(path, "new") && ::stat(path.c_str(), &st) == 0;
+        ::_exit(written && (st.st_mode & 07777) == expected ? 0 : 2);
+    };
+    EXPECT_EXIT(writeUnderFilter(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/text_file.h"
+#include "support/write_switches.h"
 
 namespace sqtest {
 
@@ -18,10 +18,10 @@ public:
         namespace fs = std::filesystem;
         fs::permissions(m_folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
-        if (::geteuid() == 0) sq::setAtomicWriteFault(EACCES);
+        if (::geteuid() == 0) sqtest::setAtomicWriteFault(EACCES);
     }
     ~ReadOnlyFolder() {
-        sq::setAtomicWriteFault(0);
+        sqtest::setAtomicWriteFault(0);
         std::filesystem::permissions(m_folder, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
     }

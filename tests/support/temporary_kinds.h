@@ -4,18 +4,18 @@
 // holds with both.
 #include <gtest/gtest.h>
 
-#include "platform/atomic_file.h"
+#include "support/write_switches.h"
 
 namespace sqtest {
 
 template <class Test>
 void withEachTemporaryKind(Test&& test) {
     struct Restore {
-        ~Restore() { sq::setNamedTemporaryFiles(false); }
+        ~Restore() { sqtest::setNamedTemporaryFiles(false); }
     } restore;
     for (const bool named : {false, true}) {
         SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
-        sq::setNamedTemporaryFiles(named);
+        sqtest::setNamedTemporaryFiles(named);
         test(named);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the test suites.
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,5 +29,12 @@ int errorOf(const std::function<void()>& action);
 // A test name made of a case's description: its letters and digits, each word after the first
 // starting with a capital ("a link to a pipe" gives "aLinkToAPipe").
 std::string caseName(std::string_view what);
+
+// The process's umask. A test may read it by setting it; the program never does.
+inline mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
 
 }  // namespace sqtest

@@ -1,0 +1,170 @@
+#include "platform/temporary_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <random>
+#include <string_view>
+
+namespace sq {
+
+namespace {
+
+// A prefix of the program's own that no user would choose for a file, and six letters or digits,
+// as mkostemp makes them.
+constexpr std::string_view kTemporaryPrefix = ".sonoquant-tmp-";
+constexpr size_t kTemporaryLetters = 6;
+constexpr std::string_view kTemporaryAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kNameAttempts = 100;
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A regular file of this user, untouched for longer than a live writer leaves its file unlocked.
+bool mayBeStale(const struct stat& st, time_t now) {
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime > kStaleTemporaryAgeSeconds;
+}
+
+// Removes the temporary file `name` in the folder if a killed writer of this user left it: a live
+// writer holds a lock on its file, and the age spares a file whose writer has only just made it and
+// not locked it yet. The name is looked at before anything is opened, so only a regular file is,
+// and one that took the name meanwhile is left alone.
+void removeIfStale(int folder, const char* name, time_t now) {
+    struct stat seen {};
+    if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !mayBeStale(seen, now)) return;
+    const FileDescriptor fd(
+        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) return;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd.get(), &opened) == 0 && sameFile(opened, seen) &&
+        ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, opened))
+        ::unlinkat(folder, name, 0);
+}
+
+// A folder that cannot be listed (no read permission) is not swept.
+void removeStaleTemporaries(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir))
+        if (isTemporaryName(entry->d_name)) removeIfStale(::dirfd(dir), entry->d_name, now);
+    ::closedir(dir);
+}
+
+std::string randomTemporaryName() {
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<size_t> letter(0, kTemporaryAlphabet.size() - 1);
+    std::string name(kTemporaryPrefix);
+    for (size_t i = 0; i < kTemporaryLetters; ++i) name += kTemporaryAlphabet[letter(random)];
+    return name;
+}
+
+std::string procPathOf(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Gives the unnamed file `fd` the name `name` in `folder`, where nothing stands there. Through its
+// descriptor where the process may (CAP_DAC_READ_SEARCH), else through the process's own entry for
+// it in /proc, which names that descriptor and nothing another user controls.
+int linkUnnamed(int fd, int folder, const std::string& name) {
+    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return errno;
+    return ::linkat(AT_FDCWD, procPathOf(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                                    : errno;
+}
+
+// A file without a name in `folder` (O_TMPFILE), or an invalid descriptor with errno set.
+FileDescriptor openUnnamed(int folder) {
+    FileDescriptor fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // Most processes may give it a name only through /proc: without it, it could never be put in
+    // place.
+    struct stat st {};
+    if (fd && ::lstat(procPathOf(fd.get()).c_str(), &st) != 0) {
+        fd.reset();
+        errno = EOPNOTSUPP;
+    }
+    return fd;
+}
+
+// The errors by which a system or a file system says that it makes no files without a name.
+bool lacksUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// A named temporary file in `folder`, its name in `name`, or an invalid descriptor with errno set.
+FileDescriptor openNamed(int folder, std::string& name) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string candidate = randomTemporaryName();
+        FileDescriptor fd(
+            ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd) {
+            name = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST) break;
+    }
+    return FileDescriptor();
+}
+
+}  // namespace
+
+bool isTemporaryName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporaryLetters || !name.starts_with(kTemporaryPrefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kTemporaryPrefix.size()), name.end(),
+                       [](char c) { return kTemporaryAlphabet.find(c) != std::string_view::npos; });
+}
+
+int TemporaryFile::create(int folder, bool named) {
+    discard();
+    m_folder = folder;
+    removeStaleTemporaries(folder);
+    if (!named) m_fd = openUnnamed(folder);
+    if (!m_fd && (named || lacksUnnamedFiles(errno))) m_fd = openNamed(folder, m_name);
+    if (!m_fd) return errno;
+    // Marks the file as in use for sweepers, under whatever name it takes; a file system without
+    // locks only loses that mark.
+    (void)::flock(m_fd.get(), LOCK_EX | LOCK_NB);
+    return 0;
+}
+
+int TemporaryFile::giveName() {
+    if (!m_name.empty()) return 0;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string candidate = randomTemporaryName();
+        const int error = linkUnnamed(m_fd.get(), m_folder, candidate);
+        if (error == 0) {
+            m_name = std::move(candidate);
+            return 0;
+        }
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
+int TemporaryFile::linkAs(const std::string& name) {
+    return linkUnnamed(m_fd.get(), m_folder, name);
+}
+
+void TemporaryFile::discard() {
+    if (!m_name.empty()) ::unlinkat(m_folder, m_name.c_str(), 0);
+    m_name.clear();
+    m_fd.reset();
+}
+
+}  // namespace sq

@@ -1,0 +1,57 @@
+#pragma once
+// The temporary file a write goes to before it is put in place, in the folder of the file it
+// replaces. Where the file system allows it the file has no name (O_TMPFILE) and disappears with
+// the process, however that ends; elsewhere it is named ".sonoquant-tmp-" and six letters or digits.
+// Either way it is locked while its writer lives, and any name it takes is short and of fixed length.
+//
+// A writer killed while its file had a name (a named temporary file, or an unnamed one in the
+// moments it needs a name to replace the old file, or the old file waiting at that name to be
+// removed) leaves it behind. So every new temporary file first sweeps its folder: a file so named
+// that is a regular file of the same user, unlocked and older than kStaleTemporaryAgeSeconds goes.
+// The sweep looks at each name before it opens anything, so it never opens a pipe or a device.
+#include <string>
+
+#include "platform/file_descriptor.h"
+
+namespace sq {
+
+// A named temporary file older than this, unlocked, is one that a killed writer left behind.
+inline constexpr int kStaleTemporaryAgeSeconds = 5 * 60;
+
+// Whether `name` has the form of the writer's temporary files.
+[[nodiscard]] bool isTemporaryName(std::string_view name);
+
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    // Removes the file's name, if it still has one, and closes it.
+    ~TemporaryFile() { discard(); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // Makes the file, open for writing with mode 0600, in `folder` (a descriptor that the caller
+    // keeps open while this file lives): unnamed unless `named` or the file system cannot, named
+    // otherwise. 0, or the error.
+    [[nodiscard]] int create(int folder, bool named);
+
+    [[nodiscard]] int fd() const { return m_fd.get(); }
+    // The file's name in the folder; empty while it has none.
+    [[nodiscard]] const std::string& name() const { return m_name; }
+
+    // Gives an unnamed file a temporary name; 0, or the error. A named file keeps its name.
+    [[nodiscard]] int giveName();
+    // Puts an unnamed file at `name` in the folder where nothing stands there, as one step that
+    // never replaces anything: 0, EEXIST when something does, or another error.
+    [[nodiscard]] int linkAs(const std::string& name);
+    // The name is no longer the file's own (it was renamed away): discard() leaves it.
+    void forgetName() { m_name.clear(); }
+    // Removes the file's name, if it has one, and closes it.
+    void discard();
+
+private:
+    int m_folder = -1;
+    FileDescriptor m_fd;
+    std::string m_name;
+};
+
+}  // namespace sq

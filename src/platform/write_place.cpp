@@ -1,0 +1,157 @@
+#include "platform/write_place.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <string_view>
+
+namespace sq {
+
+namespace {
+
+// As many links as the kernel follows in one path before it gives up.
+constexpr int kMaxLinks = 40;
+
+// What is left of a path to resolve: its parts between slashes, "." and ".." kept, and whether the
+// last part stands before a slash.
+struct PathParts {
+    std::deque<std::string> parts;
+    bool endsInSlash = false;
+
+    // Puts the parts of `text` in front of those still to go; `last`: they end the path.
+    void prepend(std::string_view text, bool last) {
+        std::deque<std::string> front;
+        for (size_t at = 0; at <= text.size();) {
+            const size_t slash = std::min(text.find('/', at), text.size());
+            if (slash > at) front.emplace_back(text.substr(at, slash - at));
+            at = slash + 1;
+        }
+        if (last && !text.empty() && text.back() == '/') endsInSlash = true;
+        parts.insert(parts.begin(), front.begin(), front.end());
+    }
+};
+
+FileDescriptor openPath(int folder, const char* name, int flags) {
+    return FileDescriptor(::openat(folder, name, O_PATH | O_CLOEXEC | flags));
+}
+
+FileDescriptor openStart(bool absolute) {
+    return openPath(AT_FDCWD, absolute ? "/" : ".", O_DIRECTORY);
+}
+
+// The text of the link `link` holds (an O_PATH descriptor of the link itself); empty, with errno
+// set, when it cannot be read.
+std::string linkText(int link) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(link, "", text.data(), text.size());
+    if (n < 0) return {};
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
+// A folder where anyone may make names and only their owners remove them, as /tmp.
+bool isShared(const struct stat& folder) {
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+}
+
+// Whether the writer takes a link or a file of `owner` in `folder`: anywhere but in a shared
+// folder, and there only from the writer itself or the folder's owner. Another user could have put
+// it there to turn a privileged write onto a file of their choice, or to be given its data.
+int trustError(int folder, uid_t owner) {
+    if (owner == ::geteuid()) return 0;
+    struct stat st {};
+    if (::fstat(folder, &st) != 0) return errno;
+    return isShared(st) && owner != st.st_uid ? EACCES : 0;
+}
+
+}  // namespace
+
+std::string fileErrorText(int error) {
+    return error == kNotRegularFile ? std::string("Not a regular file") : std::string(std::strerror(error));
+}
+
+int fileKindError(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+}
+
+int WritePlace::resolve(const std::string& path) {
+    m_folder.reset();
+    m_name.clear();
+    if (path.empty()) return ENOENT;
+    if (path.size() >= PATH_MAX) return ENAMETOOLONG;
+    FileDescriptor folder = openStart(path.front() == '/');
+    if (!folder) return errno;
+    PathParts rest;
+    rest.prepend(path, true);
+    int links = 0;
+    for (;;) {
+        // Creating a file where a folder is named is what the kernel refuses as "Is a directory".
+        if (rest.parts.empty()) return EISDIR;
+        std::string part = std::move(rest.parts.front());
+        rest.parts.pop_front();
+        const bool last = rest.parts.empty();
+        if (last && (rest.endsInSlash || part == "." || part == "..")) return EISDIR;
+        FileDescriptor node = openPath(folder.get(), part.c_str(), O_NOFOLLOW);
+        if (!node) {
+            if (errno != ENOENT || !last) return errno;
+            m_name = std::move(part);  // a new file
+            break;
+        }
+        struct stat st {};
+        if (::fstat(node.get(), &st) != 0) return errno;
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > kMaxLinks) return ELOOP;
+            if (const int error = trustError(folder.get(), st.st_uid)) return error;
+            errno = ENOENT;
+            const std::string text = linkText(node.get());
+            if (text.empty()) return errno;
+            if (text.front() == '/' && !(folder = openStart(true))) return errno;
+            rest.prepend(text, last);
+            continue;
+        }
+        if (last) {
+            m_name = std::move(part);  // the file, or whatever stands in its place
+            break;
+        }
+        if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+        folder = std::move(node);
+    }
+    m_folder = std::move(folder);
+    return 0;
+}
+
+int WritePlace::replaceError(const struct stat& st) const {
+    return trustError(m_folder.get(), st.st_uid);
+}
+
+int WritePlace::lookAtTarget(std::optional<struct stat>& existing) const {
+    existing.reset();
+    struct stat st {};
+    if (::fstatat(m_folder.get(), m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (const int error = fileKindError(st)) return error;
+    if (const int error = replaceError(st)) return error;
+    existing = st;
+    return 0;
+}
+
+int writeTargetError(const std::string& path) {
+    WritePlace place;
+    std::optional<struct stat> existing;
+    if (const int error = place.resolve(path)) return error;
+    return place.lookAtTarget(existing);
+}
+
+bool isMissing(const std::string& path) {
+    WritePlace place;
+    std::optional<struct stat> existing;
+    return place.resolve(path) == 0 && place.lookAtTarget(existing) == 0 && !existing;
+}
+
+}  // namespace sq

@@ -1,0 +1,65 @@
+#pragma once
+// Where a write lands. A path is resolved once, part by part as the kernel resolves it, with the
+// folder reached so far held open; the write then works only relative to the folder it ends in, so
+// that renaming a folder on the path, or swapping it for a link, cannot redirect it afterwards.
+//
+// Links are followed as the kernel follows them: at most 40 in one path, and a link at the end leads
+// to the file it names, which need not exist yet. A name ending in "/" (or a link whose text does)
+// and a name ending in "/." or "/.." are refused as the kernel refuses them when it creates a file.
+// In a folder where anyone may make names but only their owners remove them (sticky and
+// world-writable, as /tmp), another user's link or file is not trusted: a link there is followed,
+// and a file there written over, only when it belongs to the writer or to the folder's owner; any
+// other is refused with EACCES. These are the kernel's protected links and protected regular files,
+// applied whatever the system's own setting, since the writer follows links itself and replaces
+// files by rename.
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/file_descriptor.h"
+
+namespace sq {
+
+// The error number of a write refused because its target is neither missing nor a regular file (a
+// device, a pipe, a socket): beyond the system's numbers, with the text "Not a regular file".
+inline constexpr int kNotRegularFile = 0x10000;
+// The text of a file error number: the system's own, or that of kNotRegularFile.
+[[nodiscard]] std::string fileErrorText(int error);
+
+// The error of opening a file of this kind as a regular file: 0 for a regular file, EISDIR for a
+// folder, kNotRegularFile for anything else.
+[[nodiscard]] int fileKindError(const struct stat& st);
+
+// A folder held open and a name in it.
+class WritePlace {
+public:
+    // Resolves `path` to the folder and the name a write puts its file at: 0, or the error a write
+    // fails with (the kernel's, EACCES for a link the shared-folder rule refuses).
+    [[nodiscard]] int resolve(const std::string& path);
+
+    // The folder, held open for lookups only (O_PATH); valid after a successful resolve().
+    [[nodiscard]] int folder() const { return m_folder.get(); }
+    // The last part: a plain name in that folder.
+    [[nodiscard]] const std::string& name() const { return m_name; }
+
+    // Looks at what stands at the name now: 0 when nothing does (`existing` empty) or a regular file
+    // that the writer may replace (its status in `existing`); otherwise the error (kNotRegularFile,
+    // EISDIR, EACCES for another user's file in a shared folder, or why it cannot be looked at).
+    [[nodiscard]] int lookAtTarget(std::optional<struct stat>& existing) const;
+    // 0 when the writer may replace or remove the file `st` in the folder; EACCES when the file is
+    // another user's in a shared folder.
+    [[nodiscard]] int replaceError(const struct stat& st) const;
+
+private:
+    FileDescriptor m_folder;
+    std::string m_name;
+};
+
+// 0 when a write to `path` may go ahead: nothing is there, or a regular file the writer may
+// replace, reached through links or not. Otherwise the error the write would fail with.
+[[nodiscard]] int writeTargetError(const std::string& path);
+// Nothing is at `path`, nor at the end of the links it names, and a write there may create a file.
+[[nodiscard]] bool isMissing(const std::string& path);
+
+}  // namespace sq

@@ -1,0 +1,121 @@
+// Names and paths reach the file that the kernel's own open would reach, and are refused where it
+// would refuse them; only the kernel's own limits bound them.
+#include "platform/write_place.h"
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/atomic_file.h"
+#include "platform/text_file.h"
+#include "support/special_files.h"
+#include "support/temporary_kinds.h"
+#include "support/test_support.h"
+
+namespace sq {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name that ends as a folder's does ("/", "/.", "/..", or a link whose text ends in "/") cannot
+// be written as a file: the write is refused with the kernel's own reason and nothing changes.
+TEST(WritePlaceTest, aNameThatEndsAsAFoldersIsRefusedAsTheKernelRefusesIt) {
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"f/", EISDIR},         {"f/.", ENOTDIR}, {"new/", EISDIR},  {"new/.", ENOENT},
+        {"d/", EISDIR},         {"d/.", EISDIR},  {"d/..", EISDIR},  {"link-to-f/", EISDIR},
+        {"slash-link", EISDIR}, {"f/x", ENOTDIR}, {"new//", EISDIR}, {"d/./new/", EISDIR},
+    };
+    sqtest::withEachTemporaryKind([&](bool) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string dir = sqtest::makeTempDir("ends");
+            ASSERT_TRUE(writeFileAtomic(dir + "/f", "old"));
+            ASSERT_TRUE(fs::create_directory(dir + "/d"));
+            ASSERT_TRUE(sqtest::makeLink("f", dir + "/link-to-f"));
+            ASSERT_TRUE(sqtest::makeLink("f/", dir + "/slash-link"));
+            const auto before = sqtest::nodesIn(dir);
+
+            std::string reason;
+            EXPECT_FALSE(writeFileAtomic(dir + "/" + c.name, "new", &reason));
+            EXPECT_EQ(reason, std::strerror(c.error));
+            EXPECT_EQ(writeTargetError(dir + "/" + c.name), c.error);
+            EXPECT_EQ(sqtest::nodesIn(dir), before);
+            EXPECT_TRUE(fs::is_empty(dir + "/d"));
+            EXPECT_EQ(readFileBytes(dir + "/f"), std::optional<std::string>("old"));
+        }
+    });
+}
+
+// Makes the folders of `path` below `base`, one by one.
+void makeFolders(const std::string& base, const std::string& below) {
+    std::string path = base;
+    for (const auto& part : fs::path(below)) {
+        path += "/" + part.string();
+        ASSERT_TRUE(fs::create_directory(path) || fs::is_directory(path)) << path.size();
+    }
+}
+
+// Names of `length` bytes, as many as `total` bytes of path take ("/" and name each).
+std::string foldersOf(size_t total, size_t length = 200) {
+    std::string below;
+    while (total > 0) {
+        const size_t name = std::min(length, total - 1);
+        below += "/" + std::string(name, 'd');
+        total -= name + 1;
+    }
+    return below.substr(1);
+}
+
+// Paths of nearly the kernel's whole limit are written wherever the kernel itself would write them:
+// the writer works from the folder it reached, so neither the temporary file's name beside the
+// target nor the parts of a link that leads up and down again lengthen any path. A path of the
+// limit or more is refused, as the kernel refuses it.
+TEST(WritePlaceTest, pathsAsLongAsTheKernelTakesAreWritten) {
+    sqtest::withEachTemporaryKind([](bool) {
+        const std::string base = sqtest::makeTempDir("long");
+        const std::string deep = foldersOf(4088 - base.size() - std::string("/out").size());
+        makeFolders(base, deep);
+        const std::string longest = base + "/" + deep + "/out";
+        ASSERT_EQ(longest.size(), 4088u);
+        std::string reason;
+        EXPECT_TRUE(writeFileAtomic(longest, "deep", &reason)) << reason;
+        EXPECT_EQ(readFileBytes(longest), std::optional<std::string>("deep"));
+        EXPECT_TRUE(writeFileAtomic(longest, "again", &reason)) << reason;
+        EXPECT_EQ(readFileBytes(longest), std::optional<std::string>("again"));
+
+        // A link from deep down to the top of the file system, with more steps up than it takes,
+        // and down again to another folder.
+        const std::string up = foldersOf(1880);
+        const std::string down = foldersOf(1880, 150);
+        makeFolders(base, up);
+        makeFolders(base, "other/" + down);
+        const fs::path linkFolder = base + "/" + up;
+        std::string climb;
+        for (auto step = std::distance(linkFolder.begin(), linkFolder.end()) + 50; step > 0; --step)
+            climb += "../";
+        ASSERT_TRUE(sqtest::makeLink(climb + base.substr(1) + "/other", base + "/" + up + "/link"));
+        const std::string viaLink = base + "/" + up + "/link/" + down + "/out";
+        ASSERT_LT(viaLink.size(), size_t{PATH_MAX});
+        EXPECT_TRUE(writeFileAtomic(viaLink, "via link", &reason)) << reason;
+        EXPECT_EQ(readFileBytes(base + "/other/" + down + "/out"), std::optional<std::string>("via link"));
+
+        const std::string tooLong = base + "/" + deep + "/" + std::string(PATH_MAX - longest.size() + 3, 'x');
+        ASSERT_EQ(tooLong.size(), size_t{PATH_MAX});
+        EXPECT_FALSE(writeFileAtomic(tooLong, "x", &reason));
+        EXPECT_EQ(reason, std::strerror(ENAMETOOLONG));
+    });
+}
+
+}  // namespace
+}  // namespace sq

@@ -1,0 +1,79 @@
+#pragma once
+// Another local user at work beside a test: a child process with the ids of `nobody` that repeats
+// one step (renaming, linking, planting files) until the test stops it. Giving a process other ids
+// needs root (CI runs as root); elsewhere start() says false and the test skips with a message.
+//
+// The step runs in a child forked from a process with threads, so it may make system calls only:
+// nothing that allocates or takes a lock another thread may have held at the fork.
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace sqtest {
+
+inline constexpr uid_t kOtherUser = 65534;
+inline constexpr const char* kNoOtherUser = "acting as another user (chown, setuid) needs root";
+
+class OtherUserLoop {
+public:
+    OtherUserLoop() = default;
+    ~OtherUserLoop() { stop(); }
+    OtherUserLoop(const OtherUserLoop&) = delete;
+    OtherUserLoop& operator=(const OtherUserLoop&) = delete;
+
+    // Starts repeating `step` as the other user; false where the process may not take those ids.
+    template <class Step>
+    bool start(Step step) {
+        if (::geteuid() != 0) return false;
+        m_child = ::fork();
+        if (m_child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+                ::_exit(1);
+            for (;;) step();
+        }
+        return m_child > 0;
+    }
+
+    void stop() {
+        if (m_child <= 0) return;
+        ::kill(m_child, SIGKILL);
+        int status = 0;
+        ::waitpid(m_child, &status, 0);
+        m_child = -1;
+    }
+
+private:
+    pid_t m_child = -1;
+};
+
+// A fresh folder in the system's temporary folder that the other user may reach (the test run's own
+// folder is private), removed with all it holds at the end of the scope.
+class ReachableTempDir {
+public:
+    ReachableTempDir() {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/sonoquant-shared-XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            m_path = pattern;
+            ::chmod(m_path.c_str(), 0755);
+        }
+    }
+    ~ReachableTempDir() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    ReachableTempDir(const ReachableTempDir&) = delete;
+    ReachableTempDir& operator=(const ReachableTempDir&) = delete;
+
+    [[nodiscard]] const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+}  // namespace sqtest
