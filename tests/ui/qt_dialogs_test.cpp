@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,14 +77,18 @@ private:
     QTimer m_timer;
 };
 
+void pressOkOf(QPrintDialog& dialog) {
+    for (auto* buttons : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->click();
+}
+
 // The print dialog for `printer`, shown (only a shown dialog offers its printers, printing to a
 // file among them), filled in by `fill` and its OK pressed; its result.
 int pressOk(QPrinter& printer, const std::function<void(QPrintDialog&)>& fill = {}) {
     const auto dialog = makePrintDialog(printer);
     dialog->show();
     if (fill) fill(*dialog);
-    for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->click();
+    pressOkOf(*dialog);
     return dialog->result();
 }
 
@@ -241,6 +248,148 @@ TEST(QtDialogsTest, thePrintDialogsOkOpensCreatesAndRemovesNothingAtTheOutputNam
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir + "/new.pdf")));
     EXPECT_EQ(readFileBytes(old), std::optional<std::string>("%PDF-1.4 last week's"));
+}
+
+// While this lives, a test that runs as root, whom the permission bits of a folder do not stop, has
+// the effective user nobody, whom they do; the real user stays root, which gives root back after.
+// Any other user is kept.
+class EffectiveUserBoundByModes {
+public:
+    EffectiveUserBoundByModes() : m_switched(::geteuid() == 0 && ::seteuid(kNobody) == 0) {}
+    ~EffectiveUserBoundByModes() {
+        if (m_switched) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    EffectiveUserBoundByModes(const EffectiveUserBoundByModes&) = delete;
+    EffectiveUserBoundByModes& operator=(const EffectiveUserBoundByModes&) = delete;
+
+    [[nodiscard]] bool bound() const { return ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool m_switched;
+};
+
+// Everything below a folder by its path there, as nodeAt sees it.
+std::map<std::string, sqtest::NodeAt> treeOf(const std::string& dir) {
+    std::map<std::string, sqtest::NodeAt> nodes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        nodes[entry.path().lexically_relative(dir).string()] = *sqtest::nodeAt(entry.path().string());
+    return nodes;
+}
+
+// The folder of the output file is checked on the OK as Qt's own check did, by looking only: a
+// folder that is not there, is no folder, or refuses the user new files keeps the dialog open and
+// says which folder and why. For a link, that folder is the one of the link's end, where the file is
+// written; the link's own folder need not take new files. Qt's check was replaced by one that
+// looked only at the name, and such folders passed the dialog to fail after the whole report.
+TEST(QtDialogsTest, thePrintDialogsOkRefusesAFolderWhereTheFileCannotBeMade) {
+    struct Case {
+        std::string what;
+        // Makes the case in the folder given and says the name typed; a relative one is taken from
+        // the home folder, which is that folder.
+        std::function<std::string(const std::string& dir)> make;
+        std::string refusedFolder;  // in the case's folder; empty: the OK is accepted
+        std::string reason;
+        bool refusedByModes = false;  // only where permission bits bind the effective user
+    };
+    auto sealed = [](const std::string& dir) {
+        return ::mkdir((dir + "/sealed").c_str(), 0700) == 0 && ::chmod((dir + "/sealed").c_str(), 0555) == 0;
+    };
+    const std::vector<Case> cases = {
+        {"a name in a missing folder", [](auto& dir) { return dir + "/missing/report.pdf"; }, "missing",
+         "No such file or directory"},
+        {"~/report.pdf, in a folder named ~ that is not there", [](auto&) { return "~/report.pdf"; }, "~",
+         "No such file or directory"},
+        {"a name under a regular file",
+         [](auto& dir) {
+             EXPECT_TRUE(writeFileAtomic(dir + "/notes.txt", "notes"));
+             return dir + "/notes.txt/report.pdf";
+         },
+         "notes.txt", "Not a directory"},
+        {"a name in a folder that refuses new files",
+         [&](auto& dir) {
+             EXPECT_TRUE(sealed(dir));
+             return dir + "/sealed/report.pdf";
+         },
+         "sealed", "Permission denied", true},
+        {"a link to a name in a missing folder",
+         [](auto& dir) {
+             EXPECT_TRUE(sqtest::makeLink("gone/behind.pdf", dir + "/report.pdf"));
+             return dir + "/report.pdf";
+         },
+         "gone", "No such file or directory"},
+        {"a link to a name in a folder that refuses new files",
+         [&](auto& dir) {
+             EXPECT_TRUE(sealed(dir) && sqtest::makeLink(dir + "/sealed/behind.pdf", dir + "/report.pdf"));
+             return "report.pdf";
+         },
+         "sealed", "Permission denied", true},
+        {"a new name in a folder that takes new files", [](auto&) { return "report.pdf"; }, "", ""},
+        {"a link in a folder that refuses new files to a name in one that takes them",
+         [&](auto& dir) {
+             EXPECT_TRUE(::mkdir((dir + "/sealed").c_str(), 0700) == 0 &&
+                         sqtest::makeLink("../behind.pdf", dir + "/sealed/report.pdf") &&
+                         ::chmod((dir + "/sealed").c_str(), 0555) == 0);
+             return dir + "/sealed/report.pdf";
+         },
+         "", ""},
+    };
+    const bool modesBind = EffectiveUserBoundByModes().bound();
+    std::string skipped;
+    const QByteArray oldHome = qgetenv("HOME");
+    QtBoxAnswers qtBoxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refusedByModes && !modesBind) {
+            skipped += (skipped.empty() ? "" : ", ") + c.what;
+            continue;
+        }
+        // A folder that takes anyone's new files, on a path anyone may search.
+        const std::string dir = sqtest::makeTempDir("printfolder");
+        namespace fs = std::filesystem;
+        fs::permissions(fs::path(dir).parent_path(), fs::perms::others_exec | fs::perms::group_exec,
+                        fs::perm_options::add);
+        fs::permissions(dir, fs::perms::all);
+        qputenv("HOME", QByteArray::fromStdString(dir));
+        const std::string name = c.make(dir);
+        const auto before = treeOf(dir);
+        std::vector<std::unique_ptr<FolderWatch>> watches;
+        watches.push_back(std::make_unique<FolderWatch>(dir));
+        for (const auto& [path, node] : before)
+            if (node.kind == S_IFDIR) watches.push_back(std::make_unique<FolderWatch>(dir + "/" + path));
+        ScopedScriptedDialogs dialogs;
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(name));
+        const auto dialog = makePrintDialog(printer);
+        dialog->show();
+        {
+            const EffectiveUserBoundByModes user;
+            pressOkOf(*dialog);
+        }
+
+        if (c.refusedFolder.empty()) {
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialogs->messageTexts(),
+                      std::vector<std::string>{dir + "/" + c.refusedFolder + "\n" + c.reason});
+        }
+        EXPECT_EQ(qtBoxes.count, 0);
+        for (const auto& watch : watches) EXPECT_EQ(watch->namesTouched(), std::vector<std::string>{});
+        EXPECT_EQ(treeOf(dir), before);  // after the watches: listing a folder opens it
+        if (fs::exists(dir + "/sealed")) fs::permissions(dir + "/sealed", fs::perms::owner_all);
+    }
+    qputenv("HOME", oldHome);
+    if (!skipped.empty())
+        GTEST_SKIP() << "not run, as root could not become another user (seteuid), whom a folder's "
+                        "permission bits bind: "
+                     << skipped;
 }
 
 // The scripted answers, but the real printer dialog.

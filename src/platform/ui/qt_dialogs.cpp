@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/atomic_file.h"
+#include "platform/ui/output_folder.h"
 
 namespace sq {
 
@@ -181,11 +182,20 @@ std::string outputPathOf(const QLineEdit& fileName) {
     return (QDir::isRelativePath(name) ? QDir::homePath() + QLatin1Char('/') + name : name).toStdString();
 }
 
-// The program's check of the output file, which only looks at the name: a name no write would
-// replace is refused saying why, and a file that is there is replaced only when the user says so.
+void sayRefused(const std::string& what, int error) {
+    dialogs().message({what + "\n" + fileErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, {}});
+}
+
+// The program's check of the output file, which only looks: a folder where no file can be made and
+// a name no write would replace are refused saying why, and a file that is there is replaced only
+// when the user says so.
 bool outputFileMayBeWritten(const QPrintDialog& dialog, const std::string& path) {
+    if (const OutputFolderCheck folder = checkOutputFolder(path); folder.error) {
+        sayRefused(folder.folder, folder.error);
+        return false;
+    }
     if (const int error = writeTargetError(path)) {
-        dialogs().message({path + "\n" + fileErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, {}});
+        sayRefused(path, error);
         return false;
     }
     if (isMissing(path)) return true;
