@@ -83,6 +83,7 @@ int fileKindError(const struct stat& st) {
 int WritePlace::resolve(const std::string& path) {
     m_folder.reset();
     m_name.clear();
+    m_unreached.clear();
     if (path.empty()) return ENOENT;
     if (path.size() >= PATH_MAX) return ENAMETOOLONG;
     FileDescriptor folder = openStart(path.front() == '/');
@@ -98,16 +99,13 @@ int WritePlace::resolve(const std::string& path) {
         const bool last = rest.parts.empty();
         if (last && (rest.endsInSlash || part == "." || part == "..")) return EISDIR;
         FileDescriptor node = openPath(folder.get(), part.c_str(), O_NOFOLLOW);
-        if (!node) {
-            if (errno != ENOENT || !last) return errno;
-            m_name = std::move(part);  // a new file
-            break;
-        }
+        if (!node && (errno != ENOENT || !last)) return last ? errno : stopAt(std::move(folder), part, errno);
         struct stat st {};
-        if (::fstat(node.get(), &st) != 0) return errno;
-        if (S_ISLNK(st.st_mode)) {
+        if (node && ::fstat(node.get(), &st) != 0) return errno;
+        if (node && S_ISLNK(st.st_mode)) {
             if (++links > kMaxLinks) return ELOOP;
-            if (const int error = trustError(folder.get(), st.st_uid)) return error;
+            if (const int error = trustError(folder.get(), st.st_uid))
+                return last ? error : stopAt(std::move(folder), part, error);
             errno = ENOENT;
             const std::string text = linkText(node.get());
             if (text.empty()) return errno;
@@ -116,14 +114,36 @@ int WritePlace::resolve(const std::string& path) {
             continue;
         }
         if (last) {
-            m_name = std::move(part);  // the file, or whatever stands in its place
+            m_name = std::move(part);  // the file, missing, or whatever stands in its place
             break;
         }
-        if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+        if (!S_ISDIR(st.st_mode)) return stopAt(std::move(folder), part, ENOTDIR);
         folder = std::move(node);
     }
     m_folder = std::move(folder);
     return 0;
+}
+
+int WritePlace::stopAt(FileDescriptor folder, const std::string& part, int error) {
+    m_folder = std::move(folder);
+    const std::string at = folderPath();
+    m_folder.reset();
+    if (!at.empty()) m_unreached = (at == "/" ? "" : at) + "/" + part;
+    return error;
+}
+
+std::string WritePlace::folderPath() const {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t n =
+        ::readlink(("/proc/self/fd/" + std::to_string(m_folder.get())).c_str(), text.data(), text.size());
+    if (n <= 0 || text.front() != '/') return {};
+    text.resize(static_cast<size_t>(n));
+    return text;
+}
+
+int WritePlace::folderRefusal() const {
+    // The effective user's rights, as the write will have them, not the real user's.
+    return ::faccessat(m_folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 int WritePlace::replaceError(const struct stat& st) const {

@@ -43,6 +43,15 @@ public:
     // The last part: a plain name in that folder.
     [[nodiscard]] const std::string& name() const { return m_name; }
 
+    // After a resolve() that failed on a folder on the way (missing, no folder, not to be searched,
+    // another user's link), that folder's path, for a message; empty otherwise.
+    [[nodiscard]] const std::string& unreachedFolder() const { return m_unreached; }
+    // The path of the folder held, for a message; empty where the system does not tell it.
+    [[nodiscard]] std::string folderPath() const;
+    // 0 when the effective user may make a file in the folder (write and search it); otherwise why
+    // not (EACCES, EROFS). It only looks.
+    [[nodiscard]] int folderRefusal() const;
+
     // Looks at what stands at the name now: 0 when nothing does (`existing` empty) or a regular file
     // that the writer may replace (its status in `existing`); otherwise the error (kNotRegularFile,
     // EISDIR, EACCES for another user's file in a shared folder, or why it cannot be looked at).
@@ -52,8 +61,11 @@ public:
     [[nodiscard]] int replaceError(const struct stat& st) const;
 
 private:
+    int stopAt(FileDescriptor folder, const std::string& part, int error);
+
     FileDescriptor m_folder;
     std::string m_name;
+    std::string m_unreached;
 };
 
 // 0 when a write to `path` may go ahead: nothing is there, or a regular file the writer may

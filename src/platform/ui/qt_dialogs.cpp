@@ -16,8 +16,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/atomic_file.h"
-#include "platform/ui/output_folder.h"
+#include "platform/write_place.h"
 
 namespace sq {
 
@@ -182,23 +181,22 @@ std::string outputPathOf(const QLineEdit& fileName) {
     return (QDir::isRelativePath(name) ? QDir::homePath() + QLatin1Char('/') + name : name).toStdString();
 }
 
-void sayRefused(const std::string& what, int error) {
+bool refuse(const std::string& what, int error) {
     dialogs().message({what + "\n" + fileErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, {}});
+    return false;
 }
 
-// The program's check of the output file, which only looks: a folder where no file can be made and
-// a name no write would replace are refused saying why, and a file that is there is replaced only
-// when the user says so.
+// The program's check of the output file, which only looks, resolving the name as the write will:
+// a folder where no file can be made and a name no write would replace are refused saying why, and
+// a file that is there is replaced only when the user says so.
 bool outputFileMayBeWritten(const QPrintDialog& dialog, const std::string& path) {
-    if (const OutputFolderCheck folder = checkOutputFolder(path); folder.error) {
-        sayRefused(folder.folder, folder.error);
-        return false;
-    }
-    if (const int error = writeTargetError(path)) {
-        sayRefused(path, error);
-        return false;
-    }
-    if (isMissing(path)) return true;
+    WritePlace place;
+    if (const int error = place.resolve(path))
+        return refuse(place.unreachedFolder().empty() ? path : place.unreachedFolder(), error);
+    if (const int error = place.folderRefusal()) return refuse(place.folderPath(), error);
+    std::optional<struct stat> existing;
+    if (const int error = place.lookAtTarget(existing)) return refuse(path, error);
+    if (!existing) return true;
     const QString question = QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?")
                                  .arg(QString::fromStdString(path));
     return dialogs().message({question.toStdString(), MsgButtons::YesNo, MsgIcon::Question,
