@@ -226,9 +226,9 @@ void Panel::Form_Load() {
     m_poll.ModelRepeatCount = 0;
     skipOnError([] { LoadDefaultTexts(); });
     s.IniFilePath = programPath("ControlSetting.ini");
-    // Only a name with nothing behind it: a pipe or a device there, or at the end of a link, is left
-    // as it is (the writer would refuse it too).
-    if (isMissing(s.IniFilePath)) writeFileAtomic(s.IniFilePath, "");
+    // Only where nothing is, at the name or at the end of its links, also should something come
+    // meanwhile: a settings file another start has just made, a pipe or a device, is left as it is.
+    writeFileAtomic(s.IniFilePath, "", nullptr, WriteMode::CreateOnly);
     skipOnError([] { LoadLanguage(); });
     skipOnError([] { form<ComPortSetFrm>().Show(ShowMode::Modal); });
     skipOnError([&] { ShowMemoryInfoPanel(false); });

@@ -82,7 +82,7 @@ WriteSwitches& writeSwitches() {
     return switches;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) {
+AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteMode mode) : m_mode(mode) {
     if (const int error = open(path)) fail(error);
 }
 
@@ -91,6 +91,7 @@ int AtomicFileWriter::open(const std::string& path) {
     if (const int error = m_place.resolve(path)) return error;
     std::optional<struct stat> existing;
     if (const int error = m_place.lookAtTarget(existing)) return error;
+    if (existing && m_mode == WriteMode::CreateOnly) return EEXIST;
     return m_file.create(m_place.folder(), writeSwitches().namedTemporaryFiles);
 }
 
@@ -138,7 +139,8 @@ void AtomicFileWriter::putInPlace() {
     int error = 0;
     for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
         error = placeOnce();
-        if (error != EEXIST && error != ENOENT) break;
+        const bool nameChanged = error == ENOENT || (error == EEXIST && m_mode == WriteMode::Replace);
+        if (!nameChanged) break;
     }
     if (error != 0) return fail(error);
     m_file.forgetName();  // the target's name now
@@ -148,6 +150,7 @@ void AtomicFileWriter::putInPlace() {
 int AtomicFileWriter::placeOnce() {
     std::optional<struct stat> existing;
     if (const int error = m_place.lookAtTarget(existing)) return error;
+    if (existing && m_mode == WriteMode::CreateOnly) return EEXIST;
     giveOwnerAndMode(m_file.fd(), existing);
     if (writeSwitches().unguardedRenames) {
         if (const int error = m_file.giveName()) return error;
@@ -225,8 +228,8 @@ bool AtomicFileWriter::commit(std::string* reason) {
     return false;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* reason) {
-    AtomicFileWriter file(path);
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* reason, WriteMode mode) {
+    AtomicFileWriter file(path, mode);
     file.write(bytes);
     return file.commit(reason);
 }

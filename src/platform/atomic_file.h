@@ -24,9 +24,14 @@
 
 namespace sq {
 
+// Whether a write may replace a file that is there, or only puts a new file where nothing is: then
+// anything at the name, also when it comes during the write, refuses it with EEXIST.
+enum class WriteMode { Replace, CreateOnly };
+
 // Writes bytes as AtomicFileWriter does. Returns false on failure, with the reason in `reason` when
 // one is given.
-bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
+bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string* reason = nullptr,
+                     WriteMode mode = WriteMode::Replace);
 
 // A file written in pieces and put in place by commit(). The path is resolved when the writer is
 // made; a target refused then, or at commit(), fails the write. Small writes are gathered in memory,
@@ -34,7 +39,7 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // later writes do nothing.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const std::string& path);
+    explicit AtomicFileWriter(const std::string& path, WriteMode mode = WriteMode::Replace);
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
@@ -64,6 +69,7 @@ private:
     WritePlace m_place;
     TemporaryFile m_file;
     std::string m_buffer;
+    WriteMode m_mode;
     int m_error = 0;
 };
 

@@ -189,10 +189,11 @@ int32_t ReadWriteINICls::WriteINI(std::string SectionName, std::string KeyName, 
     if (FileName.empty() || !isWritableName(SectionName, KeyName) || hasLineBreak(WriteValue)) return 0;
     std::string path = normalisedPath(FileName);
     auto bytes = readFileBytes(path, kIniReadLimit);
-    // An existing file that cannot be read must not be replaced by one holding only this key.
-    if (!bytes && !isMissing(path)) return 0;
-    return writeFileAtomic(path, ini::withValue(bytes.value_or(""), SectionName, KeyName, WriteValue)) ? 1
-                                                                                                       : 0;
+    // An existing file that cannot be read must not be replaced by one holding only this key: a file
+    // that was not read is only ever created.
+    const WriteMode mode = bytes ? WriteMode::Replace : WriteMode::CreateOnly;
+    const std::string written = ini::withValue(bytes.value_or(""), SectionName, KeyName, WriteValue);
+    return writeFileAtomic(path, written, nullptr, mode) ? 1 : 0;
 }
 
 ReadWriteINICls& IniRW() {

@@ -140,13 +140,13 @@ std::optional<std::vector<std::string>> readTextLines(const std::string& path, s
     return readTextLines(path, kDefaultReadLimit, reason);
 }
 
-bool writeTextLines(const std::string& path, const std::vector<std::string>& lines) {
+bool writeTextLines(const std::string& path, const std::vector<std::string>& lines, WriteMode mode) {
     std::string out;
     for (const auto& l : lines) {
         out += utf8ToCp1252(l);
         out += "\r\n";
     }
-    return writeFileAtomic(path, out);
+    return writeFileAtomic(path, out, nullptr, mode);
 }
 
 bool fileExists(const std::string& path) {

@@ -41,7 +41,8 @@ std::optional<std::vector<std::string>> readTextLines(const std::string& path, c
 std::optional<std::vector<std::string>> readTextLines(const std::string& path, std::string* reason = nullptr);
 
 // Writes UTF-8 lines as Windows-1252, each ended by CR LF.
-bool writeTextLines(const std::string& path, const std::vector<std::string>& lines);
+bool writeTextLines(const std::string& path, const std::vector<std::string>& lines,
+                    WriteMode mode = WriteMode::Replace);
 
 bool fileExists(const std::string& path);
 bool dirExists(const std::string& path);

@@ -168,10 +168,4 @@ int writeTargetError(const std::string& path) {
     return place.lookAtTarget(existing);
 }
 
-bool isMissing(const std::string& path) {
-    WritePlace place;
-    std::optional<struct stat> existing;
-    return place.resolve(path) == 0 && place.lookAtTarget(existing) == 0 && !existing;
-}
-
 }  // namespace sq

@@ -71,7 +71,5 @@ private:
 // 0 when a write to `path` may go ahead: nothing is there, or a regular file the writer may
 // replace, reached through links or not. Otherwise the error the write would fail with.
 [[nodiscard]] int writeTargetError(const std::string& path);
-// Nothing is at `path`, nor at the end of the links it names, and a write there may create a file.
-[[nodiscard]] bool isMissing(const std::string& path);
 
 }  // namespace sq

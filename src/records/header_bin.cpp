@@ -62,7 +62,9 @@ bool writeHeaderBin(const std::string& path, const ItemStates& states) {
 
 ItemStates loadHeaderBin(const std::string& path) {
     const ItemStates none{};
-    if (isMissing(path)) writeHeaderBin(path, none);
+    // Only where nothing is, at the name or at the end of its links, also should something come
+    // meanwhile: a pipe or a device there is left as it is.
+    writeTextLines(path, {headerBinLine(none)}, WriteMode::CreateOnly);
     auto lines = readTextLines(path, kHeaderBinReadLimit);
     if (lines && !lines->empty()) {
         if (auto states = parseHeaderBinLine(lines->back())) return *states;

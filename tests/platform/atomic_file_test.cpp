@@ -172,6 +172,29 @@ TEST(AtomicFileTest, aPipeThatTakesTheNameDuringTheWriteIsLeftAsItIs) {
     EXPECT_EQ(nodesIn(dir), (std::map<std::string, NodeAt>{{"out.qvx", NodeAt{S_IFIFO, 0, {}}}}));
 }
 
+// A write that may only create a file leaves whatever is at the name, a regular file included, and
+// also one that comes while it writes.
+TEST(AtomicFileTest, aWriteThatOnlyCreatesLeavesAFileThatIsThereOrComesMeanwhile) {
+    sqtest::withEachTemporaryKind([](bool) {
+        const std::string dir = sqtest::makeTempDir("create");
+        const std::string path = dir + "/ControlSetting.ini";
+        std::string reason;
+        EXPECT_TRUE(writeFileAtomic(path, "first", &reason, WriteMode::CreateOnly)) << reason;
+        EXPECT_FALSE(writeFileAtomic(path, "second", &reason, WriteMode::CreateOnly));
+        EXPECT_EQ(reason, std::strerror(EEXIST));
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>("first"));
+
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        AtomicFileWriter late(path, WriteMode::CreateOnly);
+        late.write("late");
+        std::ofstream(path) << "meanwhile";
+        EXPECT_FALSE(late.commit(&reason));
+        EXPECT_EQ(reason, std::strerror(EEXIST));
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>("meanwhile"));
+        EXPECT_EQ(namesIn(dir), std::set<std::string>{"ControlSetting.ini"});
+    });
+}
+
 // Puts pipes at a name at random moments, by rename, and never removes one: once a pipe stands at
 // the name only a writer can take it away again.
 class PipeRacer {
