@@ -563,28 +563,36 @@ TEST(AtomicFileTest, theSweepLeavesAProcessBlockedWritingIntoAPipeBlocked) {
     });
 }
 
+// Who owns a shared folder and a link or file in it, and whether the writer takes it: only in a
+// folder that is sticky and writable for all is another user's refused.
+struct SharedFolderCase {
+    std::string what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t owner;
+    bool trusted;
+};
+
+std::vector<SharedFolderCase> sharedFolderCases(const std::string& thing) {
+    const uid_t other = sqtest::kOtherUser;
+    const uid_t self = ::geteuid();
+    return {
+        {"another user's " + thing + " in a sticky folder for all", 01777, self, other, false},
+        {"the writer's own " + thing + " there", 01777, self, self, true},
+        {"a " + thing + " of the folder's owner there", 01777, other, other, true},
+        {"another user's " + thing + " in a folder for all, not sticky", 0777, self, other, true},
+        {"another user's " + thing + " in a sticky folder for its group", 01775, self, other, true},
+    };
+}
+
 // In a folder where everyone may make names and only their owners remove them (sticky and
 // world-writable, as /tmp), a link is followed only when it belongs to the writer or to the
 // folder's owner; one that another user put there is refused with the system's reason and the file
 // behind it stays as it was. Elsewhere anyone's link is followed.
 TEST(AtomicFileTest, aLinkAnotherUserPutInASharedStickyFolderIsNotFollowed) {
-    const uid_t other = 65534;
-    const uid_t self = ::geteuid();
-    const struct {
-        const char* what;
-        mode_t folderMode;
-        uid_t folderOwner;
-        uid_t linkOwner;
-        bool followed;
-    } cases[] = {
-        {"another user's link in a sticky folder for all", 01777, self, other, false},
-        {"the writer's own link there", 01777, self, self, true},
-        {"a link of the folder's owner there", 01777, other, other, true},
-        {"another user's link in a folder for all, not sticky", 0777, self, other, true},
-        {"another user's link in a sticky folder for its group", 01775, self, other, true},
-    };
-    for (const auto& c : cases) {
+    for (const SharedFolderCase& c : sharedFolderCases("link")) {
         SCOPED_TRACE(c.what);
+        const bool followed = c.trusted;
         const std::string dir = sqtest::makeTempDir("sticky");
         const std::string shared = dir + "/shared";
         const std::string behind = dir + "/behind.qvx";
@@ -592,16 +600,16 @@ TEST(AtomicFileTest, aLinkAnotherUserPutInASharedStickyFolderIsNotFollowed) {
         ASSERT_TRUE(fs::create_directory(shared));
         ASSERT_TRUE(writeFileAtomic(behind, "old"));
         ASSERT_TRUE(sqtest::makeLink(behind, link));
-        if (::lchown(link.c_str(), c.linkOwner, c.linkOwner) != 0 ||
+        if (::lchown(link.c_str(), c.owner, c.owner) != 0 ||
             ::chown(shared.c_str(), c.folderOwner, c.folderOwner) != 0)
             GTEST_SKIP() << "giving a link or a folder to another user (chown) needs root";
         ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
 
         std::string reason;
-        EXPECT_EQ(writeFileAtomic(link, "new", &reason), c.followed);
-        EXPECT_EQ(reason, c.followed ? "" : std::strerror(EACCES));
-        EXPECT_EQ(writeTargetError(link), c.followed ? 0 : EACCES);
-        EXPECT_EQ(readFileBytes(behind), std::optional<std::string>(c.followed ? "new" : "old"));
+        EXPECT_EQ(writeFileAtomic(link, "new", &reason), followed);
+        EXPECT_EQ(reason, followed ? "" : std::strerror(EACCES));
+        EXPECT_EQ(writeTargetError(link), followed ? 0 : EACCES);
+        EXPECT_EQ(readFileBytes(behind), std::optional<std::string>(followed ? "new" : "old"));
         EXPECT_EQ(sqtest::nodeAt(link), (NodeAt{S_IFLNK, 0, behind}));
         EXPECT_EQ(namesIn(shared), std::set<std::string>{"survey.qvx"});
     }
@@ -699,40 +707,26 @@ TEST(AtomicFileTest, aFolderSwappedForALinkDuringWritesNeverRedirectsThem) {
 // written over: the write is refused with the system's reason and the file stays as it was. Its
 // owner put it there, and could have chosen its name to be given the writer's data.
 TEST(AtomicFileTest, anotherUsersFileInASharedStickyFolderIsNotWrittenOver) {
-    const uid_t other = sqtest::kOtherUser;
-    const uid_t self = ::geteuid();
-    const struct {
-        const char* what;
-        mode_t folderMode;
-        uid_t folderOwner;
-        uid_t fileOwner;
-        bool replaced;
-    } cases[] = {
-        {"another user's file in a sticky folder for all", 01777, self, other, false},
-        {"the writer's own file there", 01777, self, self, true},
-        {"a file of the folder's owner there", 01777, other, other, true},
-        {"another user's file in a folder for all, not sticky", 0777, self, other, true},
-        {"another user's file in a sticky folder for its group", 01775, self, other, true},
-    };
-    for (const auto& c : cases) {
+    for (const SharedFolderCase& c : sharedFolderCases("file")) {
         SCOPED_TRACE(c.what);
+        const bool replaced = c.trusted;
         const std::string shared = sqtest::makeTempDir("sticky-file");
         const std::string path = shared + "/survey.qvx";
         ASSERT_TRUE(writeFileAtomic(path, "theirs"));
         ASSERT_EQ(::chmod(path.c_str(), 0646), 0);
-        if (::chown(path.c_str(), c.fileOwner, c.fileOwner) != 0 ||
+        if (::chown(path.c_str(), c.owner, c.owner) != 0 ||
             ::chown(shared.c_str(), c.folderOwner, c.folderOwner) != 0)
             GTEST_SKIP() << "giving a file or a folder to another user (chown) needs root";
         ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
 
         std::string reason;
-        EXPECT_EQ(writeFileAtomic(path, "mine", &reason), c.replaced);
-        EXPECT_EQ(reason, c.replaced ? "" : std::strerror(EACCES));
-        EXPECT_EQ(writeTargetError(path), c.replaced ? 0 : EACCES);
-        EXPECT_EQ(readFileBytes(path), std::optional<std::string>(c.replaced ? "mine" : "theirs"));
+        EXPECT_EQ(writeFileAtomic(path, "mine", &reason), replaced);
+        EXPECT_EQ(reason, replaced ? "" : std::strerror(EACCES));
+        EXPECT_EQ(writeTargetError(path), replaced ? 0 : EACCES);
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>(replaced ? "mine" : "theirs"));
         struct stat st {};
         ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, c.fileOwner);
+        EXPECT_EQ(st.st_uid, c.owner);
         EXPECT_EQ(st.st_mode & 07777, 0646u);
         EXPECT_EQ(namesIn(shared), std::set<std::string>{"survey.qvx"});
     }
