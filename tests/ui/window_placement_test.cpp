@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QResizeEvent>
@@ -204,6 +205,31 @@ TEST_F(WindowPlacementTest, aFrameGoesOutAgainWhenTheBordersChangeAfterItWasAppl
     EXPECT_EQ(window.size(), QSize(318, 231)) << "the frame less the new borders";
     EXPECT_EQ(window.frameGeometry().topLeft(), frame.topLeft());
     EXPECT_EQ(placement.state(), PlacementState::Placed);
+}
+
+// A window put partly off the screen stays there, as a user's move leaves it; once its screen's
+// available area changes (a monitor unplugged, a panel added), or a screen goes, it is brought
+// inside again.
+TEST_F(WindowPlacementTest, aWindowPartlyOffTheScreenIsBroughtInsideWhenTheAvailableAreaChanges) {
+    borders->borders = QMargins(2, 20, 2, 2);
+    window.show();
+    settle();
+    const QPoint partlyOff(area().right() - 100, area().top() + 50);
+    window.move(partlyOff);
+    settle();
+    ASSERT_EQ(window.pos(), partlyOff) << "a move alone is left as it is";
+
+    emit window.screen()->availableGeometryChanged(area());
+    settle();
+    EXPECT_TRUE(area().contains(WindowPlacement::of(window).outerFrame())) << "the area changed";
+
+    // A screen that goes leaves its windows to the toolkit, which moves them to another.
+    window.move(partlyOff);
+    settle();
+    ASSERT_EQ(window.pos(), partlyOff);
+    emit qApp->screenRemoved(window.screen());
+    settle();
+    EXPECT_TRUE(area().contains(WindowPlacement::of(window).outerFrame())) << "a screen went";
 }
 
 TEST_F(WindowPlacementTest, aDialogLargerThanTheScreenTakesTheAreaItsMinimumGivingWay) {

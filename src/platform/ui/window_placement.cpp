@@ -203,6 +203,12 @@ void WindowPlacement::resized() {
     scheduleCheck();
 }
 
+void WindowPlacement::screenChanged() {
+    m_tries = 0;
+    m_asked = QRect();
+    scheduleCheck();
+}
+
 void WindowPlacement::readBorders() {
     m_statedBorders = frameBorders().stated(m_window);
 }

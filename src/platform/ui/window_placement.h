@@ -21,9 +21,10 @@ enum class PlacementState {
     Unshown,        // hidden by code, or not shown yet: a frame given now goes out again once it is framed
     AwaitingFrame,  // shown, and not yet found framed: frames wait for the window manager's borders
     Asking,         // a frame goes out, or has gone out, and the window is checked against the screen then
-    Placed,         // stands inside the available area: checked again when it is resized or framed anew
+    Placed,         // stands inside the available area: checked again when it is resized or framed anew,
+                    // or its screen changes
     GivenUp,        // kept elsewhere by its window manager after kMaxFitTries asks for one frame: left
-                    // there until it needs another frame or is shown again
+                    // there until it needs another frame, is shown again or its screen changes
 };
 
 // How often in a row a window is asked for a frame on the screen before it is left where a window
@@ -96,6 +97,9 @@ public:
     void resized();
     // The window manager has stated new borders for the window.
     void bordersChanged();
+    // The available area of the window's screen has changed, or its screen has gone: a frame inside
+    // the area may be needed, and may be asked for kMaxFitTries times again.
+    void screenChanged();
 
     // Checks the window once the event being handled is done: see keepOnScreen.
     void scheduleCheck();
