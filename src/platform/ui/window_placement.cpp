@@ -160,6 +160,8 @@ bool WindowPlacement::restored() const {
 }
 
 void WindowPlacement::shown(bool byCode) {
+    // Shown minimised or maximised, the window keeps the frame given while hidden as its restored one.
+    if (byCode && !restored()) m_requested.reset();
     if (byCode || m_state == PlacementState::Unshown) {
         m_state = PlacementState::AwaitingFrame;
         m_tries = 0;
