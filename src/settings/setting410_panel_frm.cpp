@@ -1,8 +1,10 @@
 #include "settings/setting410_panel_frm.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 #include "platform/ui/twips.h"
 #include "platform/ui/window_placement.h"
@@ -49,6 +51,37 @@ WindowBounds toWindowBounds(const QRect& r) {
             static_cast<int>(toTwips(r.width())), static_cast<int>(toTwips(r.height()))};
 }
 
+// Runs `changed` once the event being handled is done, after the watched window changes its state or
+// its size. The frame a window gets for a new state comes as a resize, before the state change where
+// the window manager made it and after it where code did.
+class StateWatcher : public QObject {
+public:
+    StateWatcher(QWidget& watched, QObject* owner, std::function<void()> changed)
+        : QObject(owner), m_changed(std::move(changed)) {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::Resize) return false;
+        if (!m_posted) {
+            m_posted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_posted = false;
+                    m_changed();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+    bool m_posted = false;
+};
+
 }  // namespace
 
 WindowPlace settingPanelPlace(WindowBounds mainWindow, TwipSize panel, WindowBounds available) {
@@ -88,8 +121,10 @@ Setting410PanelFrm::Setting410PanelFrm()
       BtnIntervalTime(surface(), "Interval Time") {
     setCaption("Setting Panel");
     // A tool window of the main window: it stays above it and goes with it.
-    if (Window* main = windows().find(window_name::kPanel))
+    if (Window* main = windows().find(window_name::kPanel)) {
         surface()->setParent(main->surface()->window(), Qt::Tool);
+        new StateWatcher(*main->surface()->window(), surface(), [this] { followMainWindow(); });
+    }
     // The panel keeps its size: a window manager then gives it no resize handle, so it needs less room.
     surface()->setFixedSize(toPixels(kClientSize.width), toPixels(kClientSize.height));
     for (const SettingPanelButton& b : kButtons) {
@@ -112,6 +147,13 @@ void Setting410PanelFrm::shown(ShowMode) {
 
 // Placed when it loads by an estimate of its frame; placed again by the frame the window manager gave it.
 void Setting410PanelFrm::framed() {
+    skipOnError([&] { placeBesideMainWindow(); });
+}
+
+// The main window's new state or size can bring its title bar, or the setting windows' title bars in
+// it, under the panel; a panel its user has moved since stays where the user put it.
+void Setting410PanelFrm::followMainWindow() {
+    if (!Visible() || !placement().standsWhereGiven()) return;
     skipOnError([&] { placeBesideMainWindow(); });
 }
 
@@ -140,7 +182,7 @@ void Setting410PanelFrm::placeBesideMainWindow() {
     if (!screen) return;
     const WindowPlace place =
         settingPanelPlace(mainBounds, panel, toWindowBounds(screen->availableGeometry()));
-    self->move(toPixels(place.left), toPixels(place.top));
+    Move(place.left, place.top, panel.width, panel.height);
 }
 
 void Setting410PanelFrm::applyTexts() {

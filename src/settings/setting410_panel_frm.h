@@ -25,7 +25,8 @@ struct WindowBounds {
     int height = 0;
 };
 
-// Where the panel goes when it loads, inside `available` (the usable area of the main window's
+// Where the panel goes when it loads (and again, until its user moves it, when the main window
+// changes its state or size), inside `available` (the usable area of the main window's
 // screen), covering no title-bar button of the main window or of a setting window and no Set or
 // Exit button. Where the area has room for it right of the main window: its left edge at the main
 // window's right edge and its top at the main window's top, moved up or down only as far as the
@@ -81,6 +82,7 @@ protected:
 
 private:
     void placeBesideMainWindow();
+    void followMainWindow();
     void applyTexts();
 };
 

@@ -101,6 +101,17 @@ inline void doubleClickTitleBar(const QWidget& window) {
                " click --repeat 2 --delay 80 1");
 }
 
+// Drags the window by its title bar by `by`, as a user moves it, with the mouse button held.
+inline void dragTitleBar(const QWidget& window, QPoint by) {
+    const QRect frame = window.frameGeometry();
+    const QPoint grip(frame.center().x(), frame.top() + (window.geometry().top() - frame.top()) / 2);
+    const QPoint to = grip + by;
+    runCommand("xdotool mousemove " + std::to_string(grip.x()) + " " + std::to_string(grip.y()) +
+               " mousedown 1 sleep 0.1 mousemove " + std::to_string(grip.x() + by.x() / 2) + " " +
+               std::to_string(grip.y() + by.y() / 2) + " sleep 0.1 mousemove " + std::to_string(to.x()) +
+               " " + std::to_string(to.y()) + " sleep 0.1 mouseup 1");
+}
+
 // Runs the event loop until the window's geometry has not changed for `quietMs`, at most `ms`.
 inline void waitForQuiet(const QWidget& window, int quietMs = 250, int ms = 3000) {
     QDeadlineTimer deadline(ms);

@@ -159,4 +159,58 @@ TEST_F(SettingPanelDesktopTest, besideARestoredMainWindowWhereTheScreenHasRoom) 
                      << " (the panel's covering was checked)";
 }
 
+// Beside a restored main window, the panel is placed again when the main window is maximised, so
+// that it covers no button of the maximised setting windows (the contrast window's minimise button
+// stood under it at 1600 x 900).
+TEST_F(SettingPanelDesktopTest, placedAgainWhenTheMainWindowIsMaximisedAfterItStoodBesideIt) {
+    Panel& p = startOnDesktop();
+    ASSERT_TRUE(waitForSupportedModel());
+    wait(1);
+    QWidget& main = *p.mainWindow();
+    sqtest::doubleClickTitleBar(main);
+    ASSERT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
+    ASSERT_TRUE(standsInsideTheScreen(main));
+    Setting410PanelFrm& w = showPanel();
+    const QRect beside = measureFrame(*w.surface()).frame;
+    if (beside.left() != measureFrame(main).frame.right() + 1)
+        GTEST_SKIP() << "a screen " << sqtest::availableArea().width()
+                     << " pixels wide leaves no room for the panel beside the restored main window";
+
+    sqtest::doubleClickTitleBar(main);
+    ASSERT_TRUE(waitUntil([&] { return main.isMaximized(); }));
+    ASSERT_TRUE(standsInsideTheScreen(main));
+    EXPECT_TRUE(waitUntil([&] { return measureFrame(*w.surface()).frame.topLeft() != beside.topLeft(); }))
+        << "still beside where the main window ended";
+    sqtest::waitForQuiet(*w.surface());
+    EXPECT_TRUE(standsInsideTheScreen(*w.surface()));
+    expectEachSettingWindowUncovered(w);
+}
+
+// A panel the user moved stays where the user put it when the main window changes its state.
+TEST_F(SettingPanelDesktopTest, aPanelTheUserMovedStaysWhenTheMainWindowIsMaximised) {
+    Panel& p = startOnDesktop();
+    ASSERT_TRUE(waitForSupportedModel());
+    wait(1);
+    QWidget& main = *p.mainWindow();
+    sqtest::doubleClickTitleBar(main);
+    ASSERT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
+    ASSERT_TRUE(standsInsideTheScreen(main));
+    Setting410PanelFrm& w = showPanel();
+    const QRect placed = measureFrame(*w.surface()).frame;
+    // Towards the middle of the screen, well clear of the edges the window manager makes it stick to.
+    const QPoint towardsMiddle = sqtest::availableArea().center() - placed.center();
+    const QPoint put =
+        placed.topLeft() + QPoint(towardsMiddle.x() < 0 ? -40 : 40, towardsMiddle.y() < 0 ? -40 : 40);
+    sqtest::dragTitleBar(*w.surface(), put - placed.topLeft());
+    ASSERT_TRUE(waitUntil([&] { return measureFrame(*w.surface()).frame.topLeft() == put; }))
+        << "dragged from " << ::testing::PrintToString(placed) << " towards " << put.x() << "," << put.y()
+        << ", came to " << ::testing::PrintToString(measureFrame(*w.surface()).frame);
+
+    sqtest::doubleClickTitleBar(main);
+    ASSERT_TRUE(waitUntil([&] { return main.isMaximized(); }));
+    ASSERT_TRUE(standsInsideTheScreen(main));
+    sqtest::waitForQuiet(*w.surface(), 500);
+    EXPECT_EQ(measureFrame(*w.surface()).frame.topLeft(), put);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "desktop/desktop_fixture.h"
+#include "desktop/smaller_screen.h"
 #include "mainwindow/com_port_set_frm.h"
 #include "platform/text_file.h"
 #include "platform/ui/qt_dialogs.h"
@@ -43,6 +44,40 @@ TEST_F(DesktopTest, theMainWindowFitsTheScreenMaximisedAndRestoredAndLaysItselfO
     const double others =
         p.StatusBar1.panelWidth(1) + p.StatusBar1.panelWidth(3) + p.StatusBar1.panelWidth(4);
     EXPECT_NEAR(p.StatusBar1.panelWidth(2), p.ScaleWidth() - others, 15);
+}
+
+// The next smaller of the common screen sizes, so that a restored main window no longer fits.
+QSize smallerThan(QSize screen) {
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 600), QSize(800, 480)})
+        if (size.width() < screen.width() && size.height() < screen.height()) return size;
+    return screen * 3 / 4;
+}
+
+// A restored window that the screen leaves outside when it shrinks (a monitor unplugged, a lower
+// resolution) is brought back inside the new area; the window manager leaves it where it was.
+TEST_F(DesktopTest, aRestoredMainWindowComesBackInsideWhenTheScreenShrinks) {
+    Panel& p = startOnDesktop();
+    QWidget& main = *p.mainWindow();
+    sqtest::doubleClickTitleBar(main);
+    ASSERT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
+    ASSERT_TRUE(standsInsideTheScreen(main));
+    const QRect before = sqtest::availableArea();
+    const QSize size = smallerThan(before.size());
+    const QRect smaller(QPoint(0, 0), size);
+    ASSERT_FALSE(smaller.contains(measureFrame(main).frame))
+        << "the window must stick out of the smaller screen";
+    {
+        sqtest::SmallerScreen screen(size);
+        if (!screen.ready()) GTEST_SKIP() << "the screen cannot change its size: " << screen.problem();
+        ASSERT_TRUE(waitUntil([&] { return smaller.contains(sqtest::availableArea()); }))
+            << "the toolkit never saw the smaller screen";
+        EXPECT_TRUE(waitUntil([&] { return smaller.contains(measureFrame(main).frame); }, 4000))
+            << "frame " << ::testing::PrintToString(measureFrame(main).frame) << " on a screen of "
+            << ::testing::PrintToString(sqtest::availableArea());
+        EXPECT_FALSE(main.isMaximized());
+    }
+    // The next test starts on the full screen again.
+    EXPECT_TRUE(waitUntil([&] { return sqtest::availableArea() == before; }));
 }
 
 // The graph window opens at its opening size, 11955 x 8960 twips with its frame (the height raised

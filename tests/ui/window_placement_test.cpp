@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QResizeEvent>
@@ -61,14 +62,14 @@ protected:
 TEST_F(WindowPlacementTest, aFrameAskedForWhileTheManagerFramesTheWindowGoesOutWithTheBordersItStates) {
     int framed = 0;
     WindowPlacement& placement = WindowPlacement::of(window);
-    placement.setOwner({[] { return true; }, [&] { ++framed; }});
+    placement.setOwner({[] { return true; }, [&] { ++framed; }, {}});
     window.show();
     settle();
     EXPECT_EQ(WindowPlacement::find(window), &placement) << "one placement, owned by the window";
     EXPECT_EQ(placement.state(), PlacementState::AwaitingFrame);
     EXPECT_TRUE(placement.framingPending()) << "mapped, but no borders stated";
 
-    placement.request(QRect(50, 60, 300, 200));
+    placement.give(QRect(50, 60, 300, 200));
     settle();
     EXPECT_EQ(window.geometry(), QRect(100, 100, 200, 100)) << "the frame waits for the borders";
     EXPECT_EQ(framed, 0);
@@ -161,6 +162,74 @@ TEST_F(WindowPlacementTest, aManagerThatWillNotHaveTheFrameIsAskedAFewTimesAndAg
     window.show();
     for (int i = 0; i < 40; ++i) settle();
     EXPECT_EQ(manager.asks, 2 * kMaxFitTries);
+}
+
+// A window manager that keeps a window wider than the screen: once the placement has given up on
+// the frame it asked for, a window that needs another frame (here: moved down) is asked again, and
+// the state says so until the manager has answered kMaxFitTries times more.
+TEST_F(WindowPlacementTest, afterGivingUpAWindowThatNeedsAnotherFrameIsAskedAgainAndTheStateSaysSo) {
+    borders->managerFrames = false;
+    const QSize tooWide(area().width() + 200, 100);
+    window.setGeometry(QRect(area().topLeft() + QPoint(0, 40), tooWide));
+    StubbornManager manager(window, tooWide);
+    window.show();
+    for (int i = 0; i < 40; ++i) settle();
+    WindowPlacement& placement = WindowPlacement::of(window);
+    ASSERT_EQ(manager.asks, kMaxFitTries);
+    ASSERT_EQ(placement.state(), PlacementState::GivenUp);
+
+    window.move(window.x(), window.y() + 50);
+    placement.keepOnScreen();
+    EXPECT_EQ(placement.state(), PlacementState::Asking) << "a frame lower down is asked for";
+    for (int i = 0; i < 40; ++i) settle();
+    EXPECT_EQ(manager.asks, 2 * kMaxFitTries);
+    EXPECT_EQ(placement.state(), PlacementState::GivenUp);
+}
+
+// Borders a window manager changes after a frame went out (a new theme, a window undecorated): the
+// frame is given again, so that the window keeps it with the new borders.
+TEST_F(WindowPlacementTest, aFrameGoesOutAgainWhenTheBordersChangeAfterItWasApplied) {
+    borders->borders = QMargins(4, 24, 4, 4);
+    window.show();
+    settle();
+    WindowPlacement& placement = WindowPlacement::of(window);
+    ASSERT_EQ(placement.state(), PlacementState::Placed);
+    const QRect frame(60, 70, 320, 240);
+    placement.give(frame);
+    settle();
+    ASSERT_EQ(window.size(), QSize(312, 212));
+
+    borders->borders = QMargins(1, 8, 1, 1);
+    placement.bordersChanged();
+    settle();
+    EXPECT_EQ(window.size(), QSize(318, 231)) << "the frame less the new borders";
+    EXPECT_EQ(window.frameGeometry().topLeft(), frame.topLeft());
+    EXPECT_EQ(placement.state(), PlacementState::Placed);
+}
+
+// A window put partly off the screen stays there, as a user's move leaves it; once its screen's
+// available area changes (a monitor unplugged, a panel added), or a screen goes, it is brought
+// inside again.
+TEST_F(WindowPlacementTest, aWindowPartlyOffTheScreenIsBroughtInsideWhenTheAvailableAreaChanges) {
+    borders->borders = QMargins(2, 20, 2, 2);
+    window.show();
+    settle();
+    const QPoint partlyOff(area().right() - 100, area().top() + 50);
+    window.move(partlyOff);
+    settle();
+    ASSERT_EQ(window.pos(), partlyOff) << "a move alone is left as it is";
+
+    emit window.screen()->availableGeometryChanged(area());
+    settle();
+    EXPECT_TRUE(area().contains(WindowPlacement::of(window).outerFrame())) << "the area changed";
+
+    // A screen that goes leaves its windows to the toolkit, which moves them to another.
+    window.move(partlyOff);
+    settle();
+    ASSERT_EQ(window.pos(), partlyOff);
+    emit qApp->screenRemoved(window.screen());
+    settle();
+    EXPECT_TRUE(area().contains(WindowPlacement::of(window).outerFrame())) << "a screen went";
 }
 
 TEST_F(WindowPlacementTest, aDialogLargerThanTheScreenTakesTheAreaItsMinimumGivingWay) {

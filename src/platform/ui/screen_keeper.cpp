@@ -1,8 +1,9 @@
 #include "platform/ui/screen_keeper.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -40,16 +41,33 @@ QWidget* exposedWindow(QObject* watched) {
     return w && w->windowHandle() == handle && isKeptWindow(*w) ? w : nullptr;
 }
 
+// Every kept window on `screen` (all of them for nullptr) is placed again: its screen's available
+// area has changed, or a screen has gone and the toolkit moves its windows to another.
+void placeAgainOn(const QScreen* screen) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        WindowPlacement* placement = placementOf(w);
+        if (placement && (!screen || w->screen() == screen)) placement->screenChanged();
+    }
+}
+
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QObject* parent) : QObject(parent) {
         onX11FrameExtentsChange([](QWidget& w) {
             if (WindowPlacement* placement = placementOf(&w)) placement->bordersChanged();
         });
+        for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenKeeper::watch);
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, [] { placeAgainOn(nullptr); });
     }
     ~ScreenKeeper() override { onX11FrameExtentsChange({}); }
     ScreenKeeper(const ScreenKeeper&) = delete;
     ScreenKeeper& operator=(const ScreenKeeper&) = delete;
+
+private:
+    void watch(QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, [screen] { placeAgainOn(screen); });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -82,7 +100,7 @@ protected:
 
 void keepWindowsOnScreen() {
     static QPointer<ScreenKeeper> keeper;
-    QCoreApplication* app = QCoreApplication::instance();
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (keeper || !app) return;
     keeper = new ScreenKeeper(app);
     app->installEventFilter(keeper);

@@ -162,7 +162,8 @@ void Window::ensureShell() {
                                             [this] {
                                                 HandlerScope scope(this);
                                                 framed();
-                                            }});
+                                            },
+                                            [this] { return m_inResize; }});
 }
 
 WindowPlacement& Window::placement() const {
@@ -221,21 +222,8 @@ void Window::Show(ShowMode mode) {
     const bool modalLoop = mode == ShowMode::Modal && !windows().modalHook();
     if (modalLoop && w->isWindow() && !w->isVisible()) w->setWindowModality(Qt::ApplicationModal);
     if (w != m_surface) m_surface->show();
-    if (!m_placed) giveDefaultChildFrame();
-    m_placed = true;
+    if (!placement().givenByCode()) giveDefaultChildFrame();
     showInState(w, stateToShowIn());
-    if (m_pendingMove) {
-        std::array<double, 4> g = *m_pendingMove;
-        m_pendingMove.reset();
-        // A window shown maximised or minimised keeps the size given before as its restored size.
-        if (m_state == WindowState::Normal) {
-            const QSize before = w->size();
-            Move(g[0], g[1], g[2], g[3]);
-            // The size given again supersedes what the resize handler asked for when the window was
-            // shown; where it brings no resize of its own, the handler runs for it here.
-            if (w->size() == before) runResize();
-        }
-    }
     w->raise();
     if (m_subWindow && m_subWindow->mdiArea()) m_subWindow->mdiArea()->setActiveSubWindow(m_subWindow);
     shown(mode);
@@ -266,7 +254,7 @@ void Window::giveDefaultChildFrame() {
     const QSize area = m_subWindow->mdiArea()->viewport()->size();
     const QSize size =
         QSize(area.width() * 3 / 4, area.height() * 3 / 4).expandedTo(m_subWindow->minimumSize());
-    m_subWindow->setGeometry(QRect(QPoint(0, 0), size));
+    placement().give(QRect(QPoint(0, 0), size));
 }
 
 // A child shown while a maximised one is in front of the MDI area is shown maximised as well.
@@ -363,28 +351,7 @@ WindowState Window::windowState() const {
 }
 
 void Window::Move(double left, double top, double width, double height) {
-    m_placed = true;
-    QWidget* w = outer();
-    // The frame's borders are known only once the window is shown: sizes given before are applied again then.
-    if (w->isHidden()) m_pendingMove = std::array<double, 4>{left, top, width, height};
-    QRect frame(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-    if (!w->isWindow()) {
-        placement().dropRequest();
-        applyChildFrame(frame);
-        return;
-    }
-    frame = fitInside(frame, availableAreaOf(*w));
-    if ((m_inResize || placement().framingPending()) && !w->isHidden())
-        placement().request(frame);
-    else
-        placement().apply(frame);
-}
-
-void Window::applyChildFrame(const QRect& frame) {
-    QWidget* w = outer();
-    const QSize borders = w->frameGeometry().size() - w->geometry().size();
-    w->move(frame.topLeft());
-    w->resize(std::max(0, frame.width() - borders.width()), std::max(0, frame.height() - borders.height()));
+    placement().give(QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height)));
 }
 
 QRect Window::frameRect() const {
@@ -427,8 +394,6 @@ void Window::setMinimumSizeTwips(double width, double height) {
 }
 
 void Window::centre() {
-    m_placed = true;
-    QWidget* w = outer();
     QRect area;
     if (m_subWindow && m_subWindow->mdiArea()) {
         area = m_subWindow->mdiArea()->viewport()->rect();
@@ -440,12 +405,7 @@ void Window::centre() {
     const QRect frame = currentFrame();
     const QPoint centred(area.x() + (area.width() - frame.width()) / 2,
                          area.y() + (area.height() - frame.height()) / 2);
-    w->move(centred);
-    placement().moveApplied(centred);
-    if (m_pendingMove) {
-        (*m_pendingMove)[0] = toTwips(w->x());
-        (*m_pendingMove)[1] = toTwips(w->y());
-    }
+    placement().moveTo(centred);
 }
 
 QFont Window::font() const {

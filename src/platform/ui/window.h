@@ -9,12 +9,10 @@
 // to get a fresh, loaded instance. In virtual time a modal Show must be answered by the modal hook.
 #include <QPointer>
 #include <QRect>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +121,8 @@ protected:
     // once where no window manager frames windows). A window shown minimised or maximised has it
     // only when it is restored.
     virtual void framed() {}
+    // The placement of the outer widget (made with it; it keeps a top-level window on the screen).
+    [[nodiscard]] WindowPlacement& placement() const;
 
 private:
     friend class FormWidget;
@@ -131,13 +131,10 @@ private:
     friend class WindowRegistry;
     void ensureShell();
     QWidget* outer() const;
-    // The placement of the outer widget (made with it; it acts while the widget is top-level).
-    [[nodiscard]] WindowPlacement& placement() const;
     // The outer frame in pixels: the one asked for and not yet applied, else the window's own.
     [[nodiscard]] QRect frameRect() const;
     // The outer frame in pixels as the window system reports it now.
     [[nodiscard]] QRect currentFrame() const;
-    void applyChildFrame(const QRect& frame);
     void giveDefaultChildFrame();
     [[nodiscard]] WindowState stateToShowIn() const;
     void runResize();
@@ -154,10 +151,6 @@ private:
     bool m_resizeAgain = false;
     QEventLoop* m_modalLoop = nullptr;
     WindowState m_state = WindowState::Normal;
-    // Shown once, or given a frame by code (Move, centre): no default frame is due.
-    bool m_placed = false;
-    // A frame given in twips while the window was hidden, given again when it is shown.
-    std::optional<std::array<double, 4>> m_pendingMove;
     QPointer<FormWidget> m_surface;
     QPointer<FrameWindow> m_frame;
     QPointer<QMdiArea> m_mdiArea;

@@ -42,6 +42,25 @@ bool WindowPlacement::framingPending() const {
     return !handle || !handle->isExposed() || !m_statedBorders;
 }
 
+void WindowPlacement::give(const QRect& frame) {
+    m_givenByCode = true;
+    if (!m_window.isWindow()) {
+        applyInParent(frame);
+        return;
+    }
+    const QRect fitted = fitInside(frame, availableAreaOf(m_window));
+    if (m_window.isHidden()) {
+        // Taken at once, so that the window shows at this size (and keeps it as its restored size
+        // when shown maximised); its borders are known only once it is framed.
+        apply(fitted);
+        m_requested = fitted;
+    } else if ((m_owner.layingOut && m_owner.layingOut()) || framingPending()) {
+        request(fitted);
+    } else {
+        apply(fitted);
+    }
+}
+
 // A top-level window's size is the window system's to give: a request goes out and the answer comes
 // back later as a resize. Sizes a resize handler sets (the width, then the height) are therefore
 // gathered into one request, sent once the event that ran the handler has been handled, so that no
@@ -49,6 +68,8 @@ bool WindowPlacement::framingPending() const {
 // resized from inside its own layout pass.
 void WindowPlacement::request(const QRect& frame) {
     m_requested = frame;
+    if (m_state == PlacementState::Placed || m_state == PlacementState::GivenUp)
+        m_state = PlacementState::Asking;
     postOnce(m_requestPosted, &WindowPlacement::applyRequested);
 }
 
@@ -65,13 +86,15 @@ void WindowPlacement::postOnce(bool& posted, void (WindowPlacement::*step)()) {
         Qt::QueuedConnection);
 }
 
-// While the window manager is framing the window the frame waits for its borders: keepOnScreen
-// gives it when they come.
+// The one place where a frame waits: for a hidden window until it is shown, and while the window
+// manager is framing the window until its borders are stated (keepOnScreen gives it then).
 void WindowPlacement::applyRequested() {
-    if (!m_requested || !placeable() || framingPending()) return;
+    if (!m_requested || !placeable() || !m_window.isVisible() || framingPending()) return;
     apply(*m_requested);
 }
 
+// Gives the window the outer frame `frame` now; its client area is the frame less the borders. The
+// window is checked against the screen once the event being handled is done.
 void WindowPlacement::apply(const QRect& frame) {
     m_requested.reset();
     m_applied = frame;
@@ -82,21 +105,42 @@ void WindowPlacement::apply(const QRect& frame) {
         m_window.setMinimumSize(m_window.minimumSize().boundedTo(size));
         m_window.setMaximumSize(m_window.maximumSize().expandedTo(size));
     }
-    // The window's own echo of this frame is no news: only the window system's answer is checked.
-    m_applying = true;
     m_window.move(frame.topLeft());
     m_window.resize(size);
-    m_applying = false;
+    if (!m_window.isVisible()) return;
+    if (m_state == PlacementState::Placed || m_state == PlacementState::GivenUp)
+        m_state = PlacementState::Asking;
+    scheduleCheck();
+}
+
+// A window inside another (an MDI child): no window manager and no screen to keep to.
+void WindowPlacement::applyInParent(const QRect& frame) {
+    m_requested.reset();
+    m_applied = frame;
+    const QSize borders = m_window.frameGeometry().size() - m_window.geometry().size();
+    m_window.move(frame.topLeft());
+    m_window.resize(std::max(0, frame.width() - borders.width()),
+                    std::max(0, frame.height() - borders.height()));
+}
+
+void WindowPlacement::moveTo(const QPoint& topLeft) {
+    m_givenByCode = true;
+    m_window.move(topLeft);
+    if (m_requested) m_requested->moveTopLeft(topLeft);
+    if (m_applied) m_applied->moveTopLeft(topLeft);
+}
+
+bool WindowPlacement::standsWhereGiven() const {
+    if (m_requested || !m_applied) return true;
+    const QRect now = m_window.isWindow() ? outerFrame() : m_window.frameGeometry();
+    return now.topLeft() == m_applied->topLeft();
 }
 
 void WindowPlacement::supersedeRequest() {
-    if (framingPending()) return;
+    // A window being shown reports the size it was given while hidden: no news.
+    if (m_state == PlacementState::Unshown || framingPending()) return;
     m_requested.reset();
     if (std::optional<QRect> again = frameDueAgain()) request(*again);
-}
-
-void WindowPlacement::moveApplied(const QPoint& topLeft) {
-    if (m_applied) m_applied->moveTopLeft(topLeft);
 }
 
 // Borders other than those the last frame was applied with: the frame went to a window the window
@@ -116,6 +160,8 @@ bool WindowPlacement::restored() const {
 }
 
 void WindowPlacement::shown(bool byCode) {
+    // Shown minimised or maximised, the window keeps the frame given while hidden as its restored one.
+    if (byCode && !restored()) m_requested.reset();
     if (byCode || m_state == PlacementState::Unshown) {
         m_state = PlacementState::AwaitingFrame;
         m_tries = 0;
@@ -151,12 +197,18 @@ void WindowPlacement::bordersChanged() {
 void WindowPlacement::moved() {
     if (borders() == m_bordersSeen) return;
     noteBorders();
-    if (!m_applying) scheduleCheck();
+    scheduleCheck();
 }
 
 void WindowPlacement::resized() {
     noteBorders();
-    if (!m_applying) scheduleCheck();
+    scheduleCheck();
+}
+
+void WindowPlacement::screenChanged() {
+    m_tries = 0;
+    m_asked = QRect();
+    scheduleCheck();
 }
 
 void WindowPlacement::readBorders() {

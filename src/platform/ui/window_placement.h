@@ -16,11 +16,15 @@ class QWidget;
 
 namespace sq {
 
+// What the placement does next.
 enum class PlacementState {
-    Unshown,        // hidden by code, or not shown yet
-    AwaitingFrame,  // shown, and not yet found framed: a window manager is still framing it
-    Placed,         // framed, and kept with its frame inside the screen's available area
-    GivenUp,        // asked kMaxFitTries times in a row for a frame on the screen and not given it
+    Unshown,        // hidden by code, or not shown yet: a frame given now goes out again once it is framed
+    AwaitingFrame,  // shown, and not yet found framed: frames wait for the window manager's borders
+    Asking,         // a frame goes out, or has gone out, and the window is checked against the screen then
+    Placed,         // stands inside the available area: checked again when it is resized or framed anew,
+                    // or its screen changes
+    GivenUp,        // kept elsewhere by its window manager after kMaxFitTries asks for one frame: left
+                    // there until it needs another frame, is shown again or its screen changes
 };
 
 // How often in a row a window is asked for a frame on the screen before it is left where a window
@@ -34,6 +38,9 @@ struct PlacementOwner {
     // Once after each show, when the frame is first known and the window is neither minimised nor
     // maximised (a window shown so has it when it is restored).
     std::function<void()> framed;
+    // True while the window's resize handler runs: a frame it gives goes out once the event that ran
+    // the handler is done.
+    std::function<bool()> layingOut;
 };
 
 class WindowPlacement : public QObject {
@@ -60,18 +67,26 @@ public:
     // frame given to the window now would be taken with the wrong borders.
     [[nodiscard]] bool framingPending() const;
 
-    // A frame asked for by code: gathered, and given once the event being handled is done and the
-    // window is framed. Until then it is the window's frame as far as its code is concerned.
-    void request(const QRect& frame);
+    // A frame given by the window's code, in pixels: the outer frame on the screen, or in its parent
+    // for a window inside another (given as it is). On the screen it is kept inside the available
+    // area. A hidden window takes it at once and again once it is shown and framed, with the borders
+    // its window manager states then; a shown one once the event being handled is done where its
+    // resize handler gave it or the window manager is framing it, else at once. Until it has gone out
+    // it is the window's frame as far as its code is concerned.
+    void give(const QRect& frame);
     [[nodiscard]] const std::optional<QRect>& requested() const { return m_requested; }
+    // A change of the window's state supersedes the frame given.
     void dropRequest() { m_requested.reset(); }
-    // Gives the window the outer frame `frame` now; its client area is the frame less the borders.
-    void apply(const QRect& frame);
-    // The window's size now supersedes a request made for an earlier one, unless the window manager
-    // is still framing it. A frame applied with borders other than the window's now is due again.
+    // Moves the window's frame, and any frame given and not yet out, to `topLeft` (centring).
+    void moveTo(const QPoint& topLeft);
+    // True once code gave the window a frame or a place.
+    [[nodiscard]] bool givenByCode() const { return m_givenByCode; }
+    // True while the window stands where its frame was last given, by its code or to keep it on the
+    // screen: nobody else (its user) has moved it since.
+    [[nodiscard]] bool standsWhereGiven() const;
+    // The window's size now supersedes a frame its code gave for an earlier one, unless the window
+    // is being shown or framed. A frame applied with borders other than the window's now is due again.
     void supersedeRequest();
-    // The frame last applied has moved (the window was centred).
-    void moveApplied(const QPoint& topLeft);
 
     // The window's events, as the screen keeper passes them on. `byCode` is false for the window
     // system's own hide and show (minimising and restoring), which do not end a showing.
@@ -82,6 +97,9 @@ public:
     void resized();
     // The window manager has stated new borders for the window.
     void bordersChanged();
+    // The available area of the window's screen has changed, or its screen has gone: a frame inside
+    // the area may be needed, and may be asked for kMaxFitTries times again.
+    void screenChanged();
 
     // Checks the window once the event being handled is done: see keepOnScreen.
     void scheduleCheck();
@@ -94,7 +112,10 @@ private:
     [[nodiscard]] bool placeable() const;
     [[nodiscard]] bool restored() const;
     [[nodiscard]] std::optional<QRect> frameDueAgain() const;
+    void request(const QRect& frame);
     void applyRequested();
+    void apply(const QRect& frame);
+    void applyInParent(const QRect& frame);
     void postOnce(bool& posted, void (WindowPlacement::*step)());
     [[nodiscard]] bool askAgain(const QRect& frame);
     void readBorders();
@@ -114,7 +135,7 @@ private:
     std::optional<QRect> m_requested;
     bool m_requestPosted = false;
     bool m_checkPosted = false;
-    bool m_applying = false;
+    bool m_givenByCode = false;
     // The frame last applied and the borders the window had then.
     std::optional<QRect> m_applied;
     QMargins m_appliedBorders;
