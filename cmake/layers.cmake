@@ -5,15 +5,29 @@
 #    whatever their names) lies below it, and every source compiled into it lies in its own folder;
 #  - includes, each time a library is built (check_includes.cmake): every file its objects were
 #    compiled from, as the compiler's dependency files list it and with links resolved, lies in its
-#    own folder, in the folder of a library it links, or outside src/.
+#    own folder, in the folder of a library it links, or outside src/. Each header of the folder is
+#    compiled on its own into the library as well, so it is judged by its own folder's rule even
+#    where only folders above include it, and every header compiles by itself.
 # Every library includes headers as "folder/file.h" through the same include path, src/.
 
 set(SQ_INCLUDE_CHECK "${CMAKE_CURRENT_LIST_DIR}/check_includes.cmake")
+# Where the translation units that compile one header each are written.
+set(SQ_HEADER_UNIT_DIR "${CMAKE_BINARY_DIR}/header_units")
 # The Makefile generators leave the compiler's dependency files beside the objects; Ninja reads them
-# into its own log and deletes them.
+# into its own log and deletes them. With CMAKE_DEPENDS_USE_COMPILER OFF, CMake scans the includes
+# itself and the compiler writes none, so the check would read stale files or none.
 if(NOT CMAKE_GENERATOR MATCHES "Makefiles")
     message(FATAL_ERROR "The build checks each library's includes in the dependency files the compiler "
                         "writes, which only the Makefile generators keep: configure with -G \"Unix Makefiles\"")
+endif()
+if(DEFINED CMAKE_DEPENDS_USE_COMPILER AND NOT CMAKE_DEPENDS_USE_COMPILER)
+    message(FATAL_ERROR "CMAKE_DEPENDS_USE_COMPILER is ${CMAKE_DEPENDS_USE_COMPILER}, so the compiler writes no "
+                        "dependency files, and the build reads them to check that the folders depend only "
+                        "downwards: configure with -DCMAKE_DEPENDS_USE_COMPILER=ON")
+endif()
+if(NOT CMAKE_CXX_DEPENDS_USE_COMPILER OR NOT CMAKE_CXX_DEPFILE_FORMAT STREQUAL "gcc")
+    message(FATAL_ERROR "The compiler ${CMAKE_CXX_COMPILER_ID} writes no dependency files in GCC's form, and the "
+                        "build reads them to check that the folders depend only downwards: use GCC or Clang")
 endif()
 
 # sq_layers(FOLDER... ): the folders of src/ from the bottom up; folders in one argument, separated
@@ -29,20 +43,36 @@ function(sq_layers)
     endforeach()
 endfunction()
 
+# One translation unit per header, SQ_HEADER_UNIT_DIR/FOLDER/FILE.h.cpp, that includes only the
+# header; OUT is the list of them. A unit is written only when its text changes.
+function(sq_header_units headers out)
+    set(units "")
+    foreach(header ${headers})
+        file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}/src" "${header}")
+        set(unit "${SQ_HEADER_UNIT_DIR}/${relative}.cpp")
+        file(CONFIGURE OUTPUT "${unit}" CONTENT "#include \"${relative}\"\n" @ONLY)
+        list(APPEND units "${unit}")
+    endforeach()
+    set_source_files_properties(${units} PROPERTIES SKIP_AUTOGEN ON)
+    set(${out} "${units}" PARENT_SCOPE)
+endfunction()
+
 # sq_add_library(NAME src/FOLDER [LINKS...]): the static library of every .cpp and .h in FOLDER,
-# linking LINKS (libraries below it, Qt's, system libraries).
+# linking LINKS (libraries below it, Qt's, system libraries). Each header is also compiled on its
+# own into it (sq_header_units); those objects define nothing that a program links.
 function(sq_add_library name dir)
     string(REGEX REPLACE "^src/" "" folder "${dir}")
     get_property(rank GLOBAL PROPERTY "SQ_RANK:${folder}")
     if(NOT rank)
         message(FATAL_ERROR "${name}: the folder ${dir} is not in the order of the folders (sq_layers)")
     endif()
-    file(GLOB sources LIST_DIRECTORIES false CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp"
-         "${CMAKE_SOURCE_DIR}/${dir}/*.h")
-    add_library(${name} STATIC ${sources})
+    file(GLOB sources LIST_DIRECTORIES false CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    file(GLOB headers LIST_DIRECTORIES false CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.h")
+    sq_header_units("${headers}" units)
+    add_library(${name} STATIC ${sources} ${headers} ${units})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
-    set_target_properties(${name} PROPERTIES SQ_FOLDER "${folder}" SQ_RANK ${rank}
+    set_target_properties(${name} PROPERTIES SQ_FOLDER "${folder}" SQ_RANK ${rank} SQ_HEADER_UNITS "${units}"
                                              LINK_DEPENDS "${SQ_INCLUDE_CHECK}")
     set_property(GLOBAL APPEND PROPERTY SQ_LAYER_LIBRARIES ${name})
 endfunction()
@@ -152,9 +182,11 @@ function(sq_source_allowed source own base out)
 endfunction()
 
 # Refuses a library compiled from a file outside its own folder: its sources, and those that the
-# targets it links bring into it (interface sources, the objects of an object library).
+# targets it links bring into it (interface sources, the objects of an object library). The units
+# that compile its own headers are the one exception.
 function(sq_check_sources library linked_targets)
     get_target_property(folder ${library} SQ_FOLDER)
+    get_target_property(units ${library} SQ_HEADER_UNITS)
     file(REAL_PATH "${CMAKE_SOURCE_DIR}/src/${folder}" own)
     foreach(target ${library} ${linked_targets})
         get_target_property(type ${target} TYPE)
@@ -166,6 +198,9 @@ function(sq_check_sources library linked_targets)
         foreach(property ${properties})
             get_property(sources TARGET ${target} PROPERTY ${property})
             foreach(source ${sources})
+                if(target STREQUAL library AND property STREQUAL "SOURCES" AND source IN_LIST units)
+                    continue()
+                endif()
                 sq_source_allowed("${source}" "${own}" "${base}" allowed)
                 if(NOT allowed)
                     set(shown "${source}")
@@ -192,7 +227,8 @@ function(sq_add_include_check library linked)
     add_custom_command(TARGET ${library} POST_BUILD
                        COMMAND "${CMAKE_COMMAND}" "-DLIBRARY=${library}" "-DFOLDERS=${folders}"
                                "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${library}>,|>"
-                               "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}" "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+                               "-DHEADER_UNITS=${SQ_HEADER_UNIT_DIR}" "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}"
+                               "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
                                -P "${SQ_INCLUDE_CHECK}"
                        VERBATIM)
 endfunction()

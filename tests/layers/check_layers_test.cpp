@@ -101,9 +101,9 @@ private:
 };
 
 // A plain, quick configuration: no optimisation, no sanitizer, no benchmarks.
-sqtest::ToolResult configure(const fs::path& tree) {
+sqtest::ToolResult configure(const fs::path& tree, const std::string& arguments = "") {
     return sqtest::runTool("'" SQ_CMAKE_COMMAND "' -S '" + tree.string() + "' -B '" +
-                           (tree / "build").string() + "' -DCMAKE_BUILD_TYPE= -DSQ_BENCH=OFF");
+                           (tree / "build").string() + "' -DCMAKE_BUILD_TYPE= -DSQ_BENCH=OFF " + arguments);
 }
 
 sqtest::ToolResult build(const fs::path& tree, const std::string& target) {
@@ -183,6 +183,20 @@ const Change kIncludes[] = {
      {{"src/pdf/document.cpp", "", "#include \"shared/state.h\"\n"}},
      "sq_pdf",
      "src/pdf/document.cpp"},
+    // Written in headers that only folders above include: each header is judged on its own.
+    {"anIncludeOfAFolderAboveInAHeaderNoSourceOfItsFolderIncludes",
+     {{"src/shared/window_names.h", "", "#include \"decoder/reply_decoder.h\"\n"}},
+     "sq_shared",
+     "src/shared/window_names.h includes src/decoder/reply_decoder.h"},
+    {"anIncludeOfAFolderAboveInAPlatformHeaderNoSourceOfItsFolderIncludes",
+     {{"src/platform/ui/classic_font.h", "", "#include \"shared/window_names.h\"\n"}},
+     "sq_ui",
+     "src/platform/ui/classic_font.h includes src/shared/window_names.h"},
+    // In a header that a source of its folder includes, the header is named, not the source.
+    {"anIncludeOfAFolderAboveInAHeaderItsFolderIncludes",
+     {{"src/platform/dialogs.h", "", "#include \"shared/window_names.h\"\n"}},
+     "sq_platform",
+     "src/platform/dialogs.h includes src/shared/window_names.h"},
 };
 
 // Changes of the CMake files, refused by the configuration unless they name a target.
@@ -277,11 +291,20 @@ TEST(CheckLayersTest, theUnchangedTreeBuildsAndEachReachUpwardsFailsNamingWhatCh
     const sqtest::ToolResult configured = configure(tree);
     ASSERT_EQ(configured.status, 0) << configured.output;
     // The libraries the include cases change, and those below them.
-    const sqtest::ToolResult built = build(tree, "sq_decoder sq_pdf");
+    const sqtest::ToolResult built = build(tree, "sq_decoder sq_pdf sq_ui");
     ASSERT_EQ(built.status, 0) << built.output;
 
     for (const Change& change : kIncludes) check(tree, change);
     for (const Change& change : kCMakeChanges) check(tree, change);
+
+    // Without the compiler's dependency files the include check would read stale ones or none.
+    // Last, as the setting stays in the tree's cache.
+    const Change unchecked = {"aConfigurationWhoseCompilerWritesNoDependencyFiles",
+                              {},
+                              nullptr,
+                              "CMAKE_DEPENDS_USE_COMPILER is OFF"};
+    SCOPED_TRACE(unchecked.name);
+    expectRefused(unchecked, configure(tree, "-DCMAKE_DEPENDS_USE_COMPILER=OFF"));
 }
 
 }  // namespace
