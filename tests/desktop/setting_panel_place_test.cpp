@@ -88,6 +88,22 @@ Guarded mainTitleBar(const QWidget& main) {
 
 class SettingPanelDesktopTest : public DesktopTest {
 protected:
+    // Starts the program with an instrument and restores its main window (it starts maximised);
+    // null, with the test failed, where that does not come about.
+    QWidget* startWithTheMainWindowRestored() {
+        Panel& p = startOnDesktop();
+        if (!waitForSupportedModel()) {
+            ADD_FAILURE() << "the instrument was not identified";
+            return nullptr;
+        }
+        wait(1);
+        QWidget& main = *p.mainWindow();
+        sqtest::doubleClickTitleBar(main);
+        EXPECT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
+        EXPECT_TRUE(standsInsideTheScreen(main));
+        return main.isMaximized() || !standsInsideTheScreen(main) ? nullptr : &main;
+    }
+
     Setting410PanelFrm& showPanel() {
         panel->Toolbar1.click("SettingPanel");
         Setting410PanelFrm& w = form<Setting410PanelFrm>();
@@ -135,13 +151,9 @@ TEST_F(SettingPanelDesktopTest, thePanelCoversNoTitleBarButtonAndNoSetOrExitButt
 // Restored, the main window leaves the panel room on its right where the screen is wide enough: the
 // panel stands there, its top at the main window's top.
 TEST_F(SettingPanelDesktopTest, besideARestoredMainWindowWhereTheScreenHasRoom) {
-    Panel& p = startOnDesktop();
-    ASSERT_TRUE(waitForSupportedModel());
-    wait(1);
-    QWidget& main = *p.mainWindow();
-    sqtest::doubleClickTitleBar(main);
-    ASSERT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
-    ASSERT_TRUE(standsInsideTheScreen(main));
+    QWidget* restored = startWithTheMainWindowRestored();
+    ASSERT_NE(restored, nullptr);
+    QWidget& main = *restored;
     Setting410PanelFrm& w = showPanel();
     const QRect mainFrame = measureFrame(main).frame;
     const QRect panelFrame = measureFrame(*w.surface()).frame;
@@ -163,13 +175,9 @@ TEST_F(SettingPanelDesktopTest, besideARestoredMainWindowWhereTheScreenHasRoom) 
 // that it covers no button of the maximised setting windows (the contrast window's minimise button
 // stood under it at 1600 x 900).
 TEST_F(SettingPanelDesktopTest, placedAgainWhenTheMainWindowIsMaximisedAfterItStoodBesideIt) {
-    Panel& p = startOnDesktop();
-    ASSERT_TRUE(waitForSupportedModel());
-    wait(1);
-    QWidget& main = *p.mainWindow();
-    sqtest::doubleClickTitleBar(main);
-    ASSERT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
-    ASSERT_TRUE(standsInsideTheScreen(main));
+    QWidget* restored = startWithTheMainWindowRestored();
+    ASSERT_NE(restored, nullptr);
+    QWidget& main = *restored;
     Setting410PanelFrm& w = showPanel();
     const QRect beside = measureFrame(*w.surface()).frame;
     if (beside.left() != measureFrame(main).frame.right() + 1)
@@ -188,13 +196,9 @@ TEST_F(SettingPanelDesktopTest, placedAgainWhenTheMainWindowIsMaximisedAfterItSt
 
 // A panel the user moved stays where the user put it when the main window changes its state.
 TEST_F(SettingPanelDesktopTest, aPanelTheUserMovedStaysWhenTheMainWindowIsMaximised) {
-    Panel& p = startOnDesktop();
-    ASSERT_TRUE(waitForSupportedModel());
-    wait(1);
-    QWidget& main = *p.mainWindow();
-    sqtest::doubleClickTitleBar(main);
-    ASSERT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
-    ASSERT_TRUE(standsInsideTheScreen(main));
+    QWidget* restored = startWithTheMainWindowRestored();
+    ASSERT_NE(restored, nullptr);
+    QWidget& main = *restored;
     Setting410PanelFrm& w = showPanel();
     const QRect placed = measureFrame(*w.surface()).frame;
     // Towards the middle of the screen, well clear of the edges the window manager makes it stick to.
