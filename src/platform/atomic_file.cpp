@@ -71,10 +71,6 @@ bool lacksGuardedRename(int error) {
     return error == EINVAL || error == ENOSYS;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
 WriteSwitches& writeSwitches() {
@@ -90,8 +86,7 @@ int AtomicFileWriter::open(const std::string& path) {
     if (writeSwitches().fault != 0) return writeSwitches().fault;
     if (const int error = m_place.resolve(path)) return error;
     std::optional<struct stat> existing;
-    if (const int error = m_place.lookAtTarget(existing)) return error;
-    if (existing && m_mode == WriteMode::CreateOnly) return EEXIST;
+    if (const int error = lookAtTarget(existing)) return error;
     return m_file.create(m_place.folder(), writeSwitches().namedTemporaryFiles);
 }
 
@@ -147,10 +142,16 @@ void AtomicFileWriter::putInPlace() {
     m_file.discard();
 }
 
+// What stands at the name, as the place judges it, and EEXIST for anything where only a new file may
+// go.
+int AtomicFileWriter::lookAtTarget(std::optional<struct stat>& existing) const {
+    if (const int error = m_place.lookAtTarget(existing)) return error;
+    return existing && m_mode == WriteMode::CreateOnly ? EEXIST : 0;
+}
+
 int AtomicFileWriter::placeOnce() {
     std::optional<struct stat> existing;
-    if (const int error = m_place.lookAtTarget(existing)) return error;
-    if (existing && m_mode == WriteMode::CreateOnly) return EEXIST;
+    if (const int error = lookAtTarget(existing)) return error;
     giveOwnerAndMode(m_file.fd(), existing);
     if (writeSwitches().unguardedRenames) {
         if (const int error = m_file.giveName()) return error;

@@ -55,6 +55,7 @@ public:
 
 private:
     int open(const std::string& path);
+    int lookAtTarget(std::optional<struct stat>& existing) const;
     void putInPlace();
     int placeOnce();
     int placeWhereNothingIs();

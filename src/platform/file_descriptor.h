@@ -1,7 +1,9 @@
 #pragma once
-// A file descriptor that closes itself.
+// A file descriptor that closes itself, and what tells files apart by descriptor.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
 #include <utility>
 
 namespace sq {
@@ -31,5 +33,16 @@ public:
 private:
     int m_fd = -1;
 };
+
+// The process's own entry for a descriptor in /proc: it names that descriptor's file, and nothing
+// another user controls.
+inline std::string procPathOf(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// The same file: one device, one inode.
+inline bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 }  // namespace sq

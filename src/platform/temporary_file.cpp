@@ -24,10 +24,6 @@ constexpr std::string_view kTemporaryAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kNameAttempts = 100;
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // A regular file of this user, untouched for longer than a live writer leaves its file unlocked.
 bool mayBeStale(const struct stat& st, time_t now) {
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime > kStaleTemporaryAgeSeconds;
@@ -72,10 +68,6 @@ std::string randomTemporaryName() {
     std::string name(kTemporaryPrefix);
     for (size_t i = 0; i < kTemporaryLetters; ++i) name += kTemporaryAlphabet[letter(random)];
     return name;
-}
-
-std::string procPathOf(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 // Gives the unnamed file `fd` the name `name` in `folder`, where nothing stands there. Through its

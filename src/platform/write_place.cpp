@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string_view>
 
 namespace sq {
@@ -44,14 +45,20 @@ FileDescriptor openStart(bool absolute) {
     return openPath(AT_FDCWD, absolute ? "/" : ".", O_DIRECTORY);
 }
 
-// The text of the link `link` holds (an O_PATH descriptor of the link itself); empty, with errno
-// set, when it cannot be read.
-std::string linkText(int link) {
+// The text of the link `name` in `folder` ("" with the link's own O_PATH descriptor as `folder`);
+// nullopt, with errno set, when it cannot be read.
+std::optional<std::string> readLinkAt(int folder, const char* name) {
     std::string text(PATH_MAX, '\0');
-    const ssize_t n = ::readlinkat(link, "", text.data(), text.size());
-    if (n < 0) return {};
+    const ssize_t n = ::readlinkat(folder, name, text.data(), text.size());
+    if (n < 0) return std::nullopt;
     text.resize(static_cast<size_t>(n));
     return text;
+}
+
+// The path of the folder `fd` holds, for a message; empty where the system does not tell it.
+std::string pathOf(int fd) {
+    const std::optional<std::string> path = readLinkAt(AT_FDCWD, procPathOf(fd).c_str());
+    return path && path->starts_with('/') ? *path : std::string();
 }
 
 // A folder where anyone may make names and only their owners remove them, as /tmp.
@@ -99,46 +106,45 @@ int WritePlace::resolve(const std::string& path) {
         const bool last = rest.parts.empty();
         if (last && (rest.endsInSlash || part == "." || part == "..")) return EISDIR;
         FileDescriptor node = openPath(folder.get(), part.c_str(), O_NOFOLLOW);
-        if (!node && (errno != ENOENT || !last)) return last ? errno : stopAt(std::move(folder), part, errno);
+        if (!node) {
+            if (errno == ENOENT && last) {
+                m_name = std::move(part);  // a new file
+                break;
+            }
+            return last ? errno : stopAt(folder.get(), part, errno);
+        }
         struct stat st {};
-        if (node && ::fstat(node.get(), &st) != 0) return errno;
-        if (node && S_ISLNK(st.st_mode)) {
+        if (::fstat(node.get(), &st) != 0) return errno;
+        if (S_ISLNK(st.st_mode)) {
             if (++links > kMaxLinks) return ELOOP;
             if (const int error = trustError(folder.get(), st.st_uid))
-                return last ? error : stopAt(std::move(folder), part, error);
-            errno = ENOENT;
-            const std::string text = linkText(node.get());
-            if (text.empty()) return errno;
-            if (text.front() == '/' && !(folder = openStart(true))) return errno;
-            rest.prepend(text, last);
+                return last ? error : stopAt(folder.get(), part, error);
+            const std::optional<std::string> text = readLinkAt(node.get(), "");
+            if (!text) return errno;
+            if (text->empty()) return ENOENT;
+            if (text->front() == '/' && !(folder = openStart(true))) return errno;
+            rest.prepend(*text, last);
             continue;
         }
         if (last) {
-            m_name = std::move(part);  // the file, missing, or whatever stands in its place
+            m_name = std::move(part);  // the file, or whatever stands in its place
             break;
         }
-        if (!S_ISDIR(st.st_mode)) return stopAt(std::move(folder), part, ENOTDIR);
+        if (!S_ISDIR(st.st_mode)) return stopAt(folder.get(), part, ENOTDIR);
         folder = std::move(node);
     }
     m_folder = std::move(folder);
     return 0;
 }
 
-int WritePlace::stopAt(FileDescriptor folder, const std::string& part, int error) {
-    m_folder = std::move(folder);
-    const std::string at = folderPath();
-    m_folder.reset();
+int WritePlace::stopAt(int folder, const std::string& part, int error) {
+    const std::string at = pathOf(folder);
     if (!at.empty()) m_unreached = (at == "/" ? "" : at) + "/" + part;
     return error;
 }
 
 std::string WritePlace::folderPath() const {
-    std::string text(PATH_MAX, '\0');
-    const ssize_t n =
-        ::readlink(("/proc/self/fd/" + std::to_string(m_folder.get())).c_str(), text.data(), text.size());
-    if (n <= 0 || text.front() != '/') return {};
-    text.resize(static_cast<size_t>(n));
-    return text;
+    return pathOf(m_folder.get());
 }
 
 int WritePlace::folderRefusal() const {
@@ -159,13 +165,6 @@ int WritePlace::lookAtTarget(std::optional<struct stat>& existing) const {
     if (const int error = replaceError(st)) return error;
     existing = st;
     return 0;
-}
-
-int writeTargetError(const std::string& path) {
-    WritePlace place;
-    std::optional<struct stat> existing;
-    if (const int error = place.resolve(path)) return error;
-    return place.lookAtTarget(existing);
 }
 
 }  // namespace sq

@@ -61,15 +61,11 @@ public:
     [[nodiscard]] int replaceError(const struct stat& st) const;
 
 private:
-    int stopAt(FileDescriptor folder, const std::string& part, int error);
+    int stopAt(int folder, const std::string& part, int error);
 
     FileDescriptor m_folder;
     std::string m_name;
     std::string m_unreached;
 };
-
-// 0 when a write to `path` may go ahead: nothing is there, or a regular file the writer may
-// replace, reached through links or not. Otherwise the error the write would fail with.
-[[nodiscard]] int writeTargetError(const std::string& path);
 
 }  // namespace sq

@@ -56,15 +56,15 @@ std::optional<ItemStates> parseHeaderBinLine(const std::string& line) {
     return states;
 }
 
-bool writeHeaderBin(const std::string& path, const ItemStates& states) {
-    return writeTextLines(path, {headerBinLine(states)});
+bool writeHeaderBin(const std::string& path, const ItemStates& states, WriteMode mode) {
+    return writeTextLines(path, {headerBinLine(states)}, mode);
 }
 
 ItemStates loadHeaderBin(const std::string& path) {
     const ItemStates none{};
     // Only where nothing is, at the name or at the end of its links, also should something come
     // meanwhile: a pipe or a device there is left as it is.
-    writeTextLines(path, {headerBinLine(none)}, WriteMode::CreateOnly);
+    writeHeaderBin(path, none, WriteMode::CreateOnly);
     auto lines = readTextLines(path, kHeaderBinReadLimit);
     if (lines && !lines->empty()) {
         if (auto states = parseHeaderBinLine(lines->back())) return *states;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "records/summary_grid.h"
 
 namespace sq {
@@ -18,8 +19,9 @@ std::string headerBinLine(const ItemStates& states);
 // The states a line gives: nullopt unless it has exactly 102 fields; a field other than 0, 1 or 2
 // (a letter, 5) leaves its box unticked.
 std::optional<ItemStates> parseHeaderBinLine(const std::string& line);
-// Writes the line and CR LF, replacing the file. False when it cannot be written (no bin folder).
-bool writeHeaderBin(const std::string& path, const ItemStates& states);
+// Writes the line and CR LF, replacing the file, or only where nothing is (WriteMode::CreateOnly).
+// False when it cannot be written (no bin folder).
+bool writeHeaderBin(const std::string& path, const ItemStates& states, WriteMode mode = WriteMode::Replace);
 // The selection at a window's load: creates a missing file with zeros, reads the last line, and
 // resets file and boxes to zeros when that line is unusable.
 ItemStates loadHeaderBin(const std::string& path);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/ui/post_once.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_placement.h"
 #include "platform/vb_error.h"
@@ -63,17 +64,8 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::Resize) return false;
-        if (!m_posted) {
-            m_posted = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_posted = false;
-                    m_changed();
-                },
-                Qt::QueuedConnection);
-        }
+        if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize)
+            postOnce(this, m_posted, [this] { m_changed(); });
         return false;
     }
 

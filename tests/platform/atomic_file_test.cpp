@@ -44,6 +44,7 @@
 #include "support/temporary_kinds.h"
 #include "support/test_support.h"
 #include "support/write_switches.h"
+#include "support/write_target.h"
 
 namespace sq {
 namespace {
@@ -608,7 +609,7 @@ TEST(AtomicFileTest, aLinkAnotherUserPutInASharedStickyFolderIsNotFollowed) {
         std::string reason;
         EXPECT_EQ(writeFileAtomic(link, "new", &reason), followed);
         EXPECT_EQ(reason, followed ? "" : std::strerror(EACCES));
-        EXPECT_EQ(writeTargetError(link), followed ? 0 : EACCES);
+        EXPECT_EQ(sqtest::writeTargetError(link), followed ? 0 : EACCES);
         EXPECT_EQ(readFileBytes(behind), std::optional<std::string>(followed ? "new" : "old"));
         EXPECT_EQ(sqtest::nodeAt(link), (NodeAt{S_IFLNK, 0, behind}));
         EXPECT_EQ(namesIn(shared), std::set<std::string>{"survey.qvx"});
@@ -639,7 +640,7 @@ TEST(AtomicFileTest, aFolderLinkAnotherUserPutInASharedStickyFolderIsNotFollowed
         std::string reason;
         EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
         EXPECT_EQ(reason, std::strerror(EACCES));
-        EXPECT_EQ(writeTargetError(path), EACCES);
+        EXPECT_EQ(sqtest::writeTargetError(path), EACCES);
     }
     EXPECT_EQ(readFileBytes(elsewhere + "/survey.qvx"), std::optional<std::string>("own link"));
     EXPECT_EQ(namesIn(elsewhere), std::set<std::string>{"survey.qvx"});
@@ -722,7 +723,7 @@ TEST(AtomicFileTest, anotherUsersFileInASharedStickyFolderIsNotWrittenOver) {
         std::string reason;
         EXPECT_EQ(writeFileAtomic(path, "mine", &reason), replaced);
         EXPECT_EQ(reason, replaced ? "" : std::strerror(EACCES));
-        EXPECT_EQ(writeTargetError(path), replaced ? 0 : EACCES);
+        EXPECT_EQ(sqtest::writeTargetError(path), replaced ? 0 : EACCES);
         EXPECT_EQ(readFileBytes(path), std::optional<std::string>(replaced ? "mine" : "theirs"));
         struct stat st {};
         ASSERT_EQ(::lstat(path.c_str(), &st), 0);

@@ -19,6 +19,7 @@
 #include "support/special_files.h"
 #include "support/temporary_kinds.h"
 #include "support/test_support.h"
+#include "support/write_target.h"
 
 namespace sq {
 namespace {
@@ -49,7 +50,7 @@ TEST(WritePlaceTest, aNameThatEndsAsAFoldersIsRefusedAsTheKernelRefusesIt) {
             std::string reason;
             EXPECT_FALSE(writeFileAtomic(dir + "/" + c.name, "new", &reason));
             EXPECT_EQ(reason, std::strerror(c.error));
-            EXPECT_EQ(writeTargetError(dir + "/" + c.name), c.error);
+            EXPECT_EQ(sqtest::writeTargetError(dir + "/" + c.name), c.error);
             EXPECT_EQ(sqtest::nodesIn(dir), before);
             EXPECT_TRUE(fs::is_empty(dir + "/d"));
             EXPECT_EQ(readFileBytes(dir + "/f"), std::optional<std::string>("old"));

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/post_once.h"
 #include "platform/ui/twips.h"
 #include "platform/vb_error.h"
 
@@ -101,17 +102,11 @@ public:
     }
 
     void scheduleFlush() {
-        if (m_flushScheduled) return;
-        m_flushScheduled = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_flushScheduled = false;
-                if (!m_grid->m_redraw) return;
-                flushAppends();
-                m_grid->syncSelection();
-            },
-            Qt::QueuedConnection);
+        postOnce(this, m_flushScheduled, [this] {
+            if (!m_grid->m_redraw) return;
+            flushAppends();
+            m_grid->syncSelection();
+        });
     }
 
     // Rows of the store removed at viewFirst.. (appends were flushed before); only the shown ones

@@ -12,6 +12,7 @@
 #include "platform/ui/form_widget.h"
 #include "platform/ui/frame_geometry.h"
 #include "platform/ui/mdi_area.h"
+#include "platform/ui/post_once.h"
 #include "platform/ui/screen_keeper.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_placement.h"
@@ -521,15 +522,8 @@ void WindowRegistry::retire(Window* window) {
 }
 
 void WindowRegistry::scheduleCollect() {
-    if (m_collectScheduled || !QCoreApplication::instance()) return;
-    m_collectScheduled = true;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this] {
-            m_collectScheduled = false;
-            collectUnloaded();
-        },
-        Qt::QueuedConnection);
+    if (!QCoreApplication::instance()) return;
+    postOnce(QCoreApplication::instance(), m_collectScheduled, [this] { collectUnloaded(); });
 }
 
 void WindowRegistry::collectUnloaded() {

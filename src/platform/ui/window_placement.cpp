@@ -6,6 +6,7 @@
 
 #include "platform/ui/frame_borders.h"
 #include "platform/ui/frame_geometry.h"
+#include "platform/ui/post_once.h"
 
 namespace sq {
 
@@ -61,6 +62,12 @@ void WindowPlacement::give(const QRect& frame) {
     }
 }
 
+// A window that stood placed, or was given up on, is asked for a frame again.
+void WindowPlacement::askingAgain() {
+    if (m_state == PlacementState::Placed || m_state == PlacementState::GivenUp)
+        m_state = PlacementState::Asking;
+}
+
 // A top-level window's size is the window system's to give: a request goes out and the answer comes
 // back later as a resize. Sizes a resize handler sets (the width, then the height) are therefore
 // gathered into one request, sent once the event that ran the handler has been handled, so that no
@@ -68,22 +75,8 @@ void WindowPlacement::give(const QRect& frame) {
 // resized from inside its own layout pass.
 void WindowPlacement::request(const QRect& frame) {
     m_requested = frame;
-    if (m_state == PlacementState::Placed || m_state == PlacementState::GivenUp)
-        m_state = PlacementState::Asking;
-    postOnce(m_requestPosted, &WindowPlacement::applyRequested);
-}
-
-// Runs `step` once the event being handled is done, once however often it is asked for meanwhile.
-void WindowPlacement::postOnce(bool& posted, void (WindowPlacement::*step)()) {
-    if (posted) return;
-    posted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, &posted, step] {
-            posted = false;
-            (this->*step)();
-        },
-        Qt::QueuedConnection);
+    askingAgain();
+    postOnce(this, m_requestPosted, [this] { applyRequested(); });
 }
 
 // The one place where a frame waits: for a hidden window until it is shown, and while the window
@@ -108,8 +101,7 @@ void WindowPlacement::apply(const QRect& frame) {
     m_window.move(frame.topLeft());
     m_window.resize(size);
     if (!m_window.isVisible()) return;
-    if (m_state == PlacementState::Placed || m_state == PlacementState::GivenUp)
-        m_state = PlacementState::Asking;
+    askingAgain();
     scheduleCheck();
 }
 
@@ -218,7 +210,7 @@ void WindowPlacement::readBorders() {
 // Checked once the event that moved the window has been handled, and the window's own resize
 // handler has had its say.
 void WindowPlacement::scheduleCheck() {
-    postOnce(m_checkPosted, &WindowPlacement::keepOnScreen);
+    postOnce(this, m_checkPosted, [this] { keepOnScreen(); });
 }
 
 void WindowPlacement::keepOnScreen() {

@@ -116,7 +116,7 @@ private:
     void applyRequested();
     void apply(const QRect& frame);
     void applyInParent(const QRect& frame);
-    void postOnce(bool& posted, void (WindowPlacement::*step)());
+    void askingAgain();
     [[nodiscard]] bool askAgain(const QRect& frame);
     void readBorders();
     void noteBorders() { m_bordersSeen = borders(); }
