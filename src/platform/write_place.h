@@ -11,7 +11,10 @@
 // and a file there written over, only when it belongs to the writer or to the folder's owner; any
 // other is refused with EACCES. These are the kernel's protected links and protected regular files,
 // applied whatever the system's own setting, since the writer follows links itself and replaces
-// files by rename.
+// files by rename. Where the rule stops: elsewhere a link or a file is taken whoever owns it, as the
+// kernel takes it (in a folder that other users may write and that is not sticky they may rename or
+// remove anything, the written file included); and a hard link another user made to a file of the
+// writer's counts as the writer's, which the kernel's protected hard links, on by default, prevent.
 #include <sys/stat.h>
 
 #include <optional>
