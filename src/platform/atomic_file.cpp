@@ -42,10 +42,12 @@ mode_t fileCreationMask() {
 
 // The old file's owner and group where the process may give them (only root gives a file away; a
 // member of the old group may still give it that group), and its mode, less the set-id bits of an
-// owner or group that could not be kept. A new file gets the mode a plain create gives.
-void giveOwnerAndMode(int fd, const std::optional<struct stat>& old) {
-    if (!old) {
-        ::fchmod(fd, 0666 & ~fileCreationMask());
+// owner or group that could not be kept. A new file gets the mode a plain create gives, and so, at
+// most, does one replacing an old file that another user may have linked there (`untrusted`).
+void giveOwnerAndMode(int fd, const std::optional<struct stat>& old, bool untrusted) {
+    const mode_t created = 0666 & ~fileCreationMask();
+    if (!old || untrusted) {
+        ::fchmod(fd, old ? old->st_mode & created : created);
         return;
     }
     mode_t mode = old->st_mode & 07777;
@@ -152,7 +154,7 @@ int AtomicFileWriter::lookAtTarget(std::optional<struct stat>& existing) const {
 int AtomicFileWriter::placeOnce() {
     std::optional<struct stat> existing;
     if (const int error = lookAtTarget(existing)) return error;
-    giveOwnerAndMode(m_file.fd(), existing);
+    giveOwnerAndMode(m_file.fd(), existing, existing && m_place.mayBeOthersLink(*existing));
     if (writeSwitches().unguardedRenames) {
         if (const int error = m_file.giveName()) return error;
         return renameIn(m_place.folder(), m_file.name(), m_place.name(), 0);

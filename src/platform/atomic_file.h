@@ -14,7 +14,8 @@
 //   Where the file system cannot rename so, a last look and a plain rename remain, and something
 //   that takes the name between the two is replaced.
 // - The new file keeps the old one's mode, and its owner and group where the process may give them
-//   (set-id bits are dropped where not); a new file gets the mode a plain create gives.
+//   (set-id bits are dropped where not); a new file gets the mode a plain create gives, and so, at
+//   most, does one replacing a file with other names in a shared folder (write_place.h).
 #include <optional>
 #include <string>
 #include <string_view>

@@ -156,6 +156,11 @@ int WritePlace::replaceError(const struct stat& st) const {
     return trustError(m_folder.get(), st.st_uid);
 }
 
+bool WritePlace::mayBeOthersLink(const struct stat& st) const {
+    struct stat folder {};
+    return st.st_nlink > 1 && ::fstat(m_folder.get(), &folder) == 0 && isShared(folder);
+}
+
 int WritePlace::lookAtTarget(std::optional<struct stat>& existing) const {
     existing.reset();
     struct stat st {};

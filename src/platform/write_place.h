@@ -11,10 +11,11 @@
 // and a file there written over, only when it belongs to the writer or to the folder's owner; any
 // other is refused with EACCES. These are the kernel's protected links and protected regular files,
 // applied whatever the system's own setting, since the writer follows links itself and replaces
-// files by rename. Where the rule stops: elsewhere a link or a file is taken whoever owns it, as the
-// kernel takes it (in a folder that other users may write and that is not sticky they may rename or
-// remove anything, the written file included); and a hard link another user made to a file of the
-// writer's counts as the writer's, which the kernel's protected hard links, on by default, prevent.
+// files by rename. A file there with more than one name may be a hard link that another user made
+// to a file they may read and write (the kernel allows that much): it is replaced, but lends the new
+// file nothing a new file would not have. Where the rule stops: elsewhere a link or a file is taken
+// whoever owns it, as the kernel takes it; in a folder that other users may write and that is not
+// sticky they may rename or remove anything, the written file included.
 #include <sys/stat.h>
 
 #include <optional>
@@ -62,6 +63,9 @@ public:
     // 0 when the writer may replace or remove the file `st` in the folder; EACCES when the file is
     // another user's in a shared folder.
     [[nodiscard]] int replaceError(const struct stat& st) const;
+    // True when the file `st`, though the writer may replace it, may have been put at the name by
+    // another user: it has other names, in a shared folder. Its mode and owner are then not kept.
+    [[nodiscard]] bool mayBeOthersLink(const struct stat& st) const;
 
 private:
     int stopAt(int folder, const std::string& part, int error);

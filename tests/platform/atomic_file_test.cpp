@@ -787,6 +787,63 @@ TEST(AtomicFileTest, aFileAnotherUserPlantsDuringWritesIsNeverAdopted) {
     });
 }
 
+// The kernel lets a user make a hard link to any file they may read and write, one of the writer's
+// among them. Put at the name in a shared sticky folder, such a link is the writer's file by its
+// owner, and the write replaces it; but the new file takes no more of its mode than a new file has,
+// so the writer's data is not given to the user who made the link. The file the link named stays as
+// it was. Elsewhere, and for a file with one name, the old mode is kept as before.
+TEST(AtomicFileTest, aHardLinkAnotherUserMadeInASharedFolderLendsTheNewFileNoMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNoOtherUser;
+    const mode_t created = 0666 & ~sqtest::currentUmask();
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        mode_t oldMode;
+        bool linkedByOther;
+        mode_t expected;
+    } cases[] = {
+        {"another user's link to the writer's file open to all, in a sticky folder for all", 01777, 0666,
+         true, 0666 & created},
+        {"a second name of a private file of the writer's there", 01777, 0600, false, 0600},
+        {"a second name of a file open to all in a folder of the writer's", 0755, 0666, false, 0666},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sqtest::ReachableTempDir reachable;
+        const std::string folder = reachable.path() + "/folder";
+        const std::string original = reachable.path() + "/original.qvx";
+        const std::string path = folder + "/survey.qvx";
+        ASSERT_TRUE(fs::create_directory(folder));
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        ASSERT_TRUE(writeFileAtomic(original, "original"));
+        ASSERT_EQ(::chmod(original.c_str(), c.oldMode), 0);
+        if (c.linkedByOther) {
+            sqtest::OtherUserLoop linker;
+            const char* from = original.c_str();
+            const char* to = path.c_str();
+            ASSERT_TRUE(linker.start([=] { ::link(from, to); }));
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            linker.stop();
+            ASSERT_TRUE(fs::exists(path)) << "the other user could not link the file";
+        } else {
+            ASSERT_EQ(::link(original.c_str(), path.c_str()), 0);
+        }
+
+        std::string reason;
+        ASSERT_TRUE(writeFileAtomic(path, "mine", &reason)) << reason;
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>("mine"));
+        EXPECT_EQ(readFileBytes(original), std::optional<std::string>("original"));
+        ASSERT_EQ(::lstat(original.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.oldMode);
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"survey.qvx"});
+    }
+}
+
 // Makes every later call of umask end the process, where the system allows such a filter.
 bool forbidUmask() {
     sock_filter filter[] = {
