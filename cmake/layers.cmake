@@ -104,8 +104,15 @@ function(sq_mark_hidden_targets dir)
     endforeach()
 endfunction()
 
-# Refuses a library that reaches, through any chain of links, a library of src/ that is not below it.
-# Sets OUT to the libraries of src/ it reaches, and OUT_targets to every target it reaches.
+# A fault the configuration names when it ends, with every other one.
+function(sq_layer_fault text)
+    set_property(GLOBAL APPEND_STRING PROPERTY SQ_LAYER_FAULTS "${text}\n")
+endfunction()
+
+# Names a library that reaches, through any chain of links, a library of src/ that is not below it,
+# or a target whose links cannot be followed; a chain through another library of src/ is that
+# library's to answer for. Sets OUT to the libraries of src/ it reaches, and OUT_targets to every
+# target it reaches.
 function(sq_check_links library out)
     get_target_property(rank ${library} SQ_RANK)
     set(queue ${library})
@@ -115,17 +122,22 @@ function(sq_check_links library out)
     while(queue)
         list(POP_FRONT queue target)
         string(MAKE_C_IDENTIFIER "${target}" from)
+        set(through ${through_${from}})
+        get_property(target_rank TARGET ${target} PROPERTY SQ_RANK)
+        if(target_rank AND NOT target STREQUAL library)
+            set(through TRUE)
+        endif()
         foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
             get_property(items TARGET ${target} PROPERTY ${property})
             foreach(item ${items})
                 sq_link_names("${item}" names)
                 foreach(name ${names})
                     get_property(hidden GLOBAL PROPERTY "SQ_HIDDEN_TARGET:${name}")
-                    if(hidden)
-                        message(FATAL_ERROR "${library} links ${name} (${via_${from}} -> ${name}), a target "
-                                            "imported in ${hidden} only, whose links cannot be followed: the "
-                                            "folders depend only downwards")
-                    elseif(NOT TARGET "${name}")
+                    if(hidden AND NOT through)
+                        sq_layer_fault("${library} links ${name} (${via_${from}} -> ${name}), a target imported "
+                                       "in ${hidden} only, whose links cannot be followed")
+                    endif()
+                    if(NOT TARGET "${name}")
                         continue()
                     endif()
                     get_target_property(next "${name}" ALIASED_TARGET)
@@ -136,14 +148,17 @@ function(sq_check_links library out)
                         continue()
                     endif()
                     list(APPEND seen ${next})
-                    list(APPEND queue ${next})
                     string(MAKE_C_IDENTIFIER "${next}" to)
                     set(via_${to} "${via_${from}} -> ${name}")
+                    set(through_${to} ${through})
                     get_property(next_rank TARGET ${next} PROPERTY SQ_RANK)
                     if(next_rank AND NOT next_rank LESS rank)
-                        message(FATAL_ERROR "${library} links ${next} (${via_${to}}), which is not below it: "
-                                            "the folders depend only downwards")
+                        if(NOT through)
+                            sq_layer_fault("${library} links ${next} (${via_${to}}), which is not below it")
+                        endif()
+                        continue()
                     endif()
+                    list(APPEND queue ${next})
                     if(next_rank)
                         list(APPEND reached ${next})
                     endif()
@@ -181,9 +196,9 @@ function(sq_source_allowed source own base out)
     set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
 
-# Refuses a library compiled from a file outside its own folder: its sources, and those that the
-# targets it links bring into it (interface sources, the objects of an object library). The units
-# that compile its own headers are the one exception.
+# Names each file outside its own folder that a library is compiled from: its sources, and those
+# that the targets it links bring into it (interface sources, the objects of an object library). The
+# units that compile its own headers are the one exception.
 function(sq_check_sources library linked_targets)
     get_target_property(folder ${library} SQ_FOLDER)
     get_target_property(units ${library} SQ_HEADER_UNITS)
@@ -208,8 +223,8 @@ function(sq_check_sources library linked_targets)
                         file(REAL_PATH "${source}" real BASE_DIRECTORY "${base}")
                         string(APPEND shown " (that is ${real})")
                     endif()
-                    message(FATAL_ERROR "${library} is compiled from ${shown}, of the ${property} of ${target}, "
-                                        "which is not a file of src/${folder}: the folders depend only downwards")
+                    sq_layer_fault("${library} is compiled from ${shown}, of the ${property} of ${target}, "
+                                   "which is not a file of src/${folder}")
                 endif()
             endforeach()
         endforeach()
@@ -243,5 +258,9 @@ function(sq_check_layers)
         sq_check_sources(${library} "${linked_targets}")
         sq_add_include_check(${library} "${linked}")
     endforeach()
+    get_property(faults GLOBAL PROPERTY SQ_LAYER_FAULTS)
+    if(faults)
+        message(FATAL_ERROR "${faults}The folders depend only downwards (cmake/layers.cmake).")
+    endif()
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL sq_check_layers)
