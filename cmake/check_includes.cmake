@@ -1,141 +1,192 @@
-# cmake -DLIBRARY=name -DFOLDERS=own|linked… -DOBJECTS=object|object… -DHEADER_UNITS=… -DSOURCE_DIR=…
-#       -DWORKING_DIR=… -P check_includes.cmake
-# Fails, naming the file that wrote the include and the file it reaches, when an object of LIBRARY was
-# compiled from a file of src/ outside FOLDERS (its own folder, then those of the libraries it links).
-# The compiler's dependency file beside each object (<object>.d) lists every file it opened; each is
-# taken at its real path, so however the include was written, and whatever include path found it,
-# only where the file lies counts. Files outside src/ (Qt's, the system's, generated ones) are free
-# to use.
-# An object compiled from a unit of HEADER_UNITS (<folder>/<file>.h.cpp, which includes only
-# src/<folder>/<file>.h) is named by that header. A dependency file does not say which file wrote an
-# include, so a fault that also comes through a header of the library, compiled on its own, is left
-# to that header's message.
+# cmake -DSETTINGS=<folder>.cmake -P check_includes.cmake -- <the compiler's command for the folder's unit>
+# The compiler launcher of a library's include check (layers.cmake). SETTINGS gives LIBRARY, OWN
+# (its folder), LINKED (the folders of the libraries it links), FILES (every file of the folder) and
+# SOURCE_DIR. Fails, naming the file that wrote the include and the file it reaches, where a file of
+# the folder reaches a file of src/ outside its own folder and LINKED. Two readings, each seeing what
+# the other cannot:
+#  - the include lines of FILES, whatever their names: each line that includes a name in quotes or
+#    angle brackets ("%:" for "#", line splices joined), whatever #if or comment surrounds it. A
+#    quoted name is looked for beside the file, then in src/; an angled one in src/.
+#  - the preprocessor's: the unit, which includes each header of the folder and then each source, is
+#    preprocessed with the library's flags, and the tree of files it opened (GCC's -H) says which
+#    file opened which, whatever macro or include path led there.
+# Each file reached is taken at its real path, so only where it lies counts. Files outside src/ (Qt's,
+# the system's, generated ones) are free to use. Once the check passes, the "object" stands for it,
+# with a dependency file naming every file it read; a failed check leaves none, so it runs again.
 cmake_minimum_required(VERSION 3.22)
+include("${SETTINGS}")
 file(REAL_PATH "${SOURCE_DIR}" root)
-file(REAL_PATH "${HEADER_UNITS}" units)
-string(REPLACE "|" ";" folders "${FOLDERS}")
-string(REPLACE "|" ";" objects "${OBJECTS}")
-list(GET folders 0 own)
+set(folders "${OWN};${LINKED}")
 list(TRANSFORM folders PREPEND "${root}/src/")
+set(faults "")
+# "<file>><reached>" for each fault named, both real paths, so that no fault is named twice.
+set(named "")
 
 # A path as the messages show it: relative to the source tree when inside it.
 function(shown path out)
-    string(FIND "${path}" "${root}/" at)
-    if(at EQUAL 0)
-        file(RELATIVE_PATH path "${root}" "${path}")
-    endif()
+    cmake_path(NORMAL_PATH path)
+    foreach(top "${root}" "${SOURCE_DIR}")
+        string(FIND "${path}" "${top}/" at)
+        if(at EQUAL 0)
+            file(RELATIVE_PATH path "${top}" "${path}")
+            break()
+        endif()
+    endforeach()
     set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
-# Sets `paths` to the files the object was compiled from, as its dependency file writes them
-# ("object: source header… \" with continued lines, a space in a path escaped as "\ ").
-macro(read_dependencies object)
-    if(NOT EXISTS "${object}.d")
-        message(FATAL_ERROR "${LIBRARY}: ${object}.d is missing; the check of the library's includes reads "
-                            "the dependency file the compiler writes beside each object")
-    endif()
-    file(READ "${object}.d" rule)
-    string(FIND "${rule}" ": " colon)
-    math(EXPR colon "${colon} + 2")
-    string(SUBSTRING "${rule}" ${colon} -1 rule)
-    string(REGEX REPLACE "\\\\\r?\n" " " rule "${rule}")
-    string(REGEX MATCHALL "([^ \t\r\n\\\\]|\\\\.)+" paths "${rule}")
-endmacro()
-
-# Resolves a path of a dependency file once: "real:<path>" is its real path, "as:<path>" the path
-# unescaped, and "outside:<path>" is set where it is a file of src/ outside the folders.
-macro(resolve path)
-    string(REGEX REPLACE "\\\\(.)" "\\1" unescaped "${path}")
-    file(REAL_PATH "${unescaped}" real BASE_DIRECTORY "${WORKING_DIR}")
-    set("real:${path}" "${real}")
-    set("as:${path}" "${unescaped}")
+# Whether a real path is a file of src/ outside the folders.
+function(outside real out)
     get_filename_component(folder "${real}" DIRECTORY)
     string(FIND "${real}" "${root}/src/" at)
     if(at EQUAL 0 AND NOT folder IN_LIST folders)
-        set("outside:${path}" 1)
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
     endif()
-endmacro()
+endfunction()
 
 # The value of a variable whose name is not a plain word.
 function(value name out)
     set(${out} "${${name}}" PARENT_SCOPE)
 endfunction()
 
-# First, for every object, its files outside the folders ("reached:<object>", real paths) and the
-# file that wrote its includes ("writer:<object>": the header of a unit, else the source); a unit's
-# files also under its header ("through:<header>").
-foreach(object ${objects})
-    read_dependencies("${object}")
-    set(reached "")
-    foreach(path ${paths})
-        if(NOT DEFINED "real:${path}")
-            resolve("${path}")
+# Names the fault of WRITER (the file that wrote the include, WRITER_REAL its real path) reaching
+# REAL by the path AS, unless it was named already.
+macro(name_fault writer_real writer as real)
+    if(NOT "${writer_real}>${real}" IN_LIST named)
+        list(APPEND named "${writer_real}>${real}")
+        shown("${writer}" writer_shown)
+        shown("${as}" as_shown)
+        shown("${real}" real_shown)
+        if(NOT real_shown STREQUAL as_shown)
+            string(APPEND as_shown " (that is ${real_shown})")
         endif()
-        if(DEFINED "outside:${path}")
-            value("real:${path}" real)
-            list(APPEND reached "${real}")
-            value("as:${path}" "as:${real}")
-        endif()
-    endforeach()
-    list(GET paths 0 source)
-    value("real:${source}" writer)
-    value("as:${source}" "shown:${object}")
-    file(RELATIVE_PATH relative "${units}" "${writer}")
-    if(relative MATCHES "\\.h\\.cpp$" AND NOT relative MATCHES "^\\.\\./")
-        string(REGEX REPLACE "\\.cpp$" "" relative "${relative}")
-        file(REAL_PATH "${root}/src/${relative}" writer)
-        set("through:${writer}" "${reached}")
-        set("shown:${object}" "${writer}")
+        string(APPEND faults "${writer_shown} includes ${as_shown}, a file of neither src/${OWN} nor a folder "
+                             "whose library ${LIBRARY} links\n")
     endif()
-    set("writer:${object}" "${writer}")
-    set("reached:${object}" "${reached}")
-    set("paths:${object}" "${paths}")
-endforeach()
-
-# Then the faults, but for those that come through another header of the library that the object
-# was compiled from: that header's unit names them. Headers that include each other in a circle
-# would each leave the fault to another, so where that leaves none, every fault is named.
-macro(collect_faults leave_to_headers)
-    set(faults "")
-    foreach(object ${objects})
-        value("reached:${object}" reached)
-        if(NOT reached)
-            continue()
-        endif()
-        value("writer:${object}" writer)
-        value("paths:${object}" paths)
-        set(elsewhere "")
-        if(${leave_to_headers})
-            foreach(path ${paths})
-                value("real:${path}" real)
-                if(DEFINED "through:${real}" AND NOT real STREQUAL writer)
-                    value("through:${real}" through)
-                    list(APPEND elsewhere ${through})
-                endif()
-            endforeach()
-        endif()
-        value("shown:${object}" writer_shown)
-        shown("${writer_shown}" writer_shown)
-        foreach(real ${reached})
-            if(real IN_LIST elsewhere)
-                continue()
-            endif()
-            value("as:${real}" as)
-            shown("${as}" header_shown)
-            shown("${real}" real_shown)
-            if(NOT real_shown STREQUAL header_shown)
-                string(APPEND header_shown " (that is ${real_shown})")
-            endif()
-            string(APPEND faults "${writer_shown} includes ${header_shown}, a file of neither src/${own} nor "
-                                 "a folder whose library ${LIBRARY} links\n")
-        endforeach()
-    endforeach()
 endmacro()
 
-collect_faults(TRUE)
-if(NOT faults)
-    collect_faults(FALSE)
+# The compiler's command, to preprocess only: GCC prints the tree of the files it opens (-H) and
+# writes the names of missing ones (generated files such as moc's) as dependencies (-M -MG) rather
+# than failing. The dependency file the check leaves is its own.
+set(command "")
+set(skip_next FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+    set(argument "${CMAKE_ARGV${i}}")
+    if(skip_next)
+        set(skip_next FALSE)
+        if(previous STREQUAL "-o")
+            set(object "${argument}")
+        elseif(previous STREQUAL "-MF")
+            set(depfile "${argument}")
+        endif()
+    elseif(argument MATCHES "^-(o|MF|MT|MQ)$")
+        set(skip_next TRUE)
+    elseif(DEFINED past_dashes AND NOT argument STREQUAL "-MD")
+        list(APPEND command "${argument}")
+        if(previous STREQUAL "-c")
+            set(unit "${argument}")
+        endif()
+    elseif(argument STREQUAL "--")
+        set(past_dashes TRUE)
+    endif()
+    set(previous "${argument}")
+endforeach()
+if(NOT DEFINED object OR NOT DEFINED depfile OR NOT DEFINED unit)
+    message(FATAL_ERROR "${LIBRARY}: the include check was run without -o, -MF or -c")
 endif()
+file(REMOVE "${object}" "${depfile}")
+execute_process(COMMAND ${command} -E -M -MG -H -w -o "${object}" RESULT_VARIABLE status ERROR_VARIABLE tree)
+
+# The tree: each line ". file", with one dot more for each level of inclusion; the compiler's other
+# words follow it, or stand in its place on failure.
+string(REPLACE ";" "\\;" tree "${tree}")
+string(REPLACE "\n" ";" lines "${tree}")
+set(opened "")
+set(stack "${unit}")
+file(REAL_PATH "${unit}" "real:${unit}")
+set(guard_hints FALSE)
+foreach(line ${lines})
+    if(line MATCHES "^Multiple include guards")
+        set(guard_hints TRUE)
+    endif()
+    if(NOT line MATCHES "^(\\.+) (.+)$")
+        if(NOT status EQUAL 0 AND NOT guard_hints)
+            message(NOTICE "${line}")
+        endif()
+        continue()
+    endif()
+    string(LENGTH "${CMAKE_MATCH_1}" depth)
+    set(path "${CMAKE_MATCH_2}")
+    list(SUBLIST stack 0 ${depth} stack)
+    list(APPEND stack "${path}")
+    list(APPEND opened "${path}")
+    if(status EQUAL 0)
+        if(NOT DEFINED "real:${path}")
+            file(REAL_PATH "${path}" real)
+            set("real:${path}" "${real}")
+            outside("${real}" "outside:${path}")
+        endif()
+        # Only the first step out is named: what a file outside the folders includes is that file's.
+        math(EXPR up "${depth} - 1")
+        list(GET stack ${up} writer)
+        value("outside:${path}" reaches)
+        value("outside:${writer}" writer_outside)
+        if(reaches AND NOT writer_outside)
+            value("real:${writer}" writer_real)
+            value("real:${path}" real)
+            name_fault("${writer_real}" "${writer}" "${path}" "${real}")
+        endif()
+    endif()
+endforeach()
+if(NOT status EQUAL 0)
+    file(REMOVE "${object}")
+    message(FATAL_ERROR "${LIBRARY}: the folder's unit could not be preprocessed to check its includes")
+endif()
+
+# The include lines.
+foreach(file ${FILES})
+    if(IS_DIRECTORY "${file}" OR NOT EXISTS "${file}")
+        continue()
+    endif()
+    file(READ "${file}" text)
+    string(REGEX REPLACE "\\\\\r?\n" "" text "${text}")
+    string(REGEX MATCHALL "(^|\n)[ \t]*(#|%:)[ \t]*include[ \t]*(\"[^\"\n]*\"|<[^>\n]*>)" lines "${text}")
+    get_filename_component(beside "${file}" DIRECTORY)
+    file(REAL_PATH "${file}" file_real)
+    foreach(line ${lines})
+        string(REGEX MATCH "[\"<]([^\">]*)[\">]$" name "${line}")
+        set(name "${CMAKE_MATCH_1}")
+        set(places "${root}/src")
+        if(line MATCHES "\"$")
+            list(PREPEND places "${beside}")
+        endif()
+        foreach(place ${places})
+            set(as "${place}/${name}")
+            if(EXISTS "${as}" AND NOT IS_DIRECTORY "${as}")
+                file(REAL_PATH "${as}" real)
+                outside("${real}" is_outside)
+                if(is_outside)
+                    name_fault("${file_real}" "${file}" "${as}" "${real}")
+                endif()
+                break()
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
 if(faults)
+    file(REMOVE "${object}")
     message(FATAL_ERROR "${faults}The folders depend only downwards (cmake/layers.cmake).")
 endif()
+
+# What the check read, so that it runs again when any of it changes.
+list(REMOVE_DUPLICATES opened)
+set(rule "${object}:")
+foreach(path ${opened})
+    string(REPLACE " " "\\ " path "${path}")
+    string(APPEND rule " \\\n ${path}")
+endforeach()
+file(WRITE "${depfile}" "${rule}\n")

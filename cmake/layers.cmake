@@ -1,33 +1,36 @@
 # The folders of src/ depend only downwards. sq_layers() gives their order, sq_add_library() makes
-# the library of one folder, and the build keeps the order on what CMake and the compiler resolved:
+# the library of one folder, and the build keeps the order on what CMake and the preprocessor
+# resolved:
 #  - links, once every CMakeLists.txt has been read: each library of src/ that a library reaches
 #    through its whole link closure (aliases, imported, interface and object libraries included,
 #    whatever their names) lies below it, and every source compiled into it lies in its own folder;
-#  - includes, each time a library is built (check_includes.cmake): every file its objects were
-#    compiled from, as the compiler's dependency files list it and with links resolved, lies in its
-#    own folder, in the folder of a library it links, or outside src/. Each header of the folder is
-#    compiled on its own into the library as well, so it is judged by its own folder's rule even
-#    where only folders above include it, and every header compiles by itself.
+#  - includes, before each library is compiled (check_includes.cmake): every include line of every
+#    file of its folder, whatever #if surrounds it, and every file the preprocessor opens for the
+#    folder's headers and sources, preprocessed with the library's flags, lies in its own folder, in
+#    the folder of a library it links, or outside src/.
 # Every library includes headers as "folder/file.h" through the same include path, src/.
 
 set(SQ_INCLUDE_CHECK "${CMAKE_CURRENT_LIST_DIR}/check_includes.cmake")
-# Where the translation units that compile one header each are written.
-set(SQ_HEADER_UNIT_DIR "${CMAKE_BINARY_DIR}/header_units")
-# The Makefile generators leave the compiler's dependency files beside the objects; Ninja reads them
-# into its own log and deletes them. With CMAKE_DEPENDS_USE_COMPILER OFF, CMake scans the includes
-# itself and the compiler writes none, so the check would read stale files or none.
+# Where each folder's unit and the settings of its include check are written.
+set(SQ_INCLUDE_CHECK_DIR "${CMAKE_BINARY_DIR}/include_checks")
+# The files of a folder that are preprocessed as its headers.
+set(SQ_HEADER_EXTENSIONS h hh hpp hxx inc)
+# The check is made and tested with the Makefile generators, which the project's scripts use; it
+# keeps what it read current through the dependency file of each check, which CMake reads only while
+# CMAKE_DEPENDS_USE_COMPILER is not OFF.
 if(NOT CMAKE_GENERATOR MATCHES "Makefiles")
-    message(FATAL_ERROR "The build checks each library's includes in the dependency files the compiler "
-                        "writes, which only the Makefile generators keep: configure with -G \"Unix Makefiles\"")
+    message(FATAL_ERROR "The build checks each library's includes with the Makefile generators only: "
+                        "configure with -G \"Unix Makefiles\"")
 endif()
 if(DEFINED CMAKE_DEPENDS_USE_COMPILER AND NOT CMAKE_DEPENDS_USE_COMPILER)
-    message(FATAL_ERROR "CMAKE_DEPENDS_USE_COMPILER is ${CMAKE_DEPENDS_USE_COMPILER}, so the compiler writes no "
-                        "dependency files, and the build reads them to check that the folders depend only "
-                        "downwards: configure with -DCMAKE_DEPENDS_USE_COMPILER=ON")
+    message(FATAL_ERROR "CMAKE_DEPENDS_USE_COMPILER is ${CMAKE_DEPENDS_USE_COMPILER}, so CMake would not read the "
+                        "dependency file in which each check that the folders depend only downwards lists the "
+                        "files it read, nor run the check again when one of them changes: configure with "
+                        "-DCMAKE_DEPENDS_USE_COMPILER=ON")
 endif()
-if(NOT CMAKE_CXX_DEPENDS_USE_COMPILER OR NOT CMAKE_CXX_DEPFILE_FORMAT STREQUAL "gcc")
-    message(FATAL_ERROR "The compiler ${CMAKE_CXX_COMPILER_ID} writes no dependency files in GCC's form, and the "
-                        "build reads them to check that the folders depend only downwards: use GCC or Clang")
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "The compiler ${CMAKE_CXX_COMPILER_ID} is not GCC, and the build reads the include tree "
+                        "GCC prints (-H) to check that the folders depend only downwards: use GCC")
 endif()
 
 # sq_layers(FOLDER... ): the folders of src/ from the bottom up; folders in one argument, separated
@@ -39,27 +42,61 @@ function(sq_layers)
         string(REPLACE " " ";" folders "${level}")
         foreach(folder ${folders})
             set_property(GLOBAL PROPERTY "SQ_RANK:${folder}" ${rank})
+            set_property(GLOBAL APPEND PROPERTY SQ_FOLDERS "${folder}")
         endforeach()
     endforeach()
 endfunction()
 
-# One translation unit per header, SQ_HEADER_UNIT_DIR/FOLDER/FILE.h.cpp, that includes only the
-# header; OUT is the list of them. A unit is written only when its text changes.
-function(sq_header_units headers out)
-    set(units "")
-    foreach(header ${headers})
-        file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}/src" "${header}")
-        set(unit "${SQ_HEADER_UNIT_DIR}/${relative}.cpp")
-        file(CONFIGURE OUTPUT "${unit}" CONTENT "#include \"${relative}\"\n" @ONLY)
-        list(APPEND units "${unit}")
+# Every file of src/FOLDER and of its sub-folders that are no folder of the order themselves, whatever
+# its name.
+function(sq_folder_files folder out)
+    set(dir "${CMAKE_SOURCE_DIR}/src/${folder}")
+    file(GLOB_RECURSE files LIST_DIRECTORIES false CONFIGURE_DEPENDS "${dir}/*")
+    get_property(folders GLOBAL PROPERTY SQ_FOLDERS)
+    foreach(other ${folders})
+        string(FIND "${other}/" "${folder}/" at)
+        if(NOT at EQUAL 0 OR other STREQUAL folder)
+            continue()
+        endif()
+        foreach(file ${files})
+            string(FIND "${file}" "${CMAKE_SOURCE_DIR}/src/${other}/" at)
+            if(at EQUAL 0)
+                list(REMOVE_ITEM files "${file}")
+            endif()
+        endforeach()
     endforeach()
-    set_source_files_properties(${units} PROPERTIES SKIP_AUTOGEN ON)
-    set(${out} "${units}" PARENT_SCOPE)
+    set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 
-# sq_add_library(NAME src/FOLDER [LINKS...]): the static library of every .cpp and .h in FOLDER,
-# linking LINKS (libraries below it, Qt's, system libraries). Each header is also compiled on its
-# own into it (sq_header_units); those objects define nothing that a program links.
+# LIBRARY_includes, the check of the library's includes: one unit that includes every header of
+# the folder and then every source, "compiled" by check_includes.cmake with the library's own flags
+# (those it gets from its links included): the script only preprocesses the unit, and fails where a
+# file of the folder reaches upwards. Its settings are written when the configuration ends
+# (sq_add_include_check).
+function(sq_add_include_unit library folder headers sources)
+    set(text "")
+    foreach(file ${headers} ${sources})
+        file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}/src" "${file}")
+        string(APPEND text "#include \"${relative}\"\n")
+    endforeach()
+    set(unit "${SQ_INCLUDE_CHECK_DIR}/${folder}.cpp")
+    file(CONFIGURE OUTPUT "${unit}" CONTENT "${text}" @ONLY)
+    set(settings "${SQ_INCLUDE_CHECK_DIR}/${folder}.cmake")
+    set_source_files_properties("${unit}" PROPERTIES SKIP_AUTOGEN ON
+                                OBJECT_DEPENDS "${settings};${SQ_INCLUDE_CHECK}")
+    set(target ${library}_includes)
+    add_library(${target} OBJECT "${unit}")
+    foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+        set_property(TARGET ${target} APPEND PROPERTY ${property} "$<TARGET_PROPERTY:${library},${property}>")
+    endforeach()
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
+                          CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-DSETTINGS=${settings};-P;${SQ_INCLUDE_CHECK};--")
+    add_dependencies(${library} ${target})
+    set_property(TARGET ${library} PROPERTY SQ_INCLUDE_CHECK_SETTINGS "${settings}")
+endfunction()
+
+# sq_add_library(NAME src/FOLDER [LINKS...]): the static library of every .cpp and header in FOLDER,
+# linking LINKS (libraries below it, Qt's, system libraries), built once its includes are checked.
 function(sq_add_library name dir)
     string(REGEX REPLACE "^src/" "" folder "${dir}")
     get_property(rank GLOBAL PROPERTY "SQ_RANK:${folder}")
@@ -67,13 +104,15 @@ function(sq_add_library name dir)
         message(FATAL_ERROR "${name}: the folder ${dir} is not in the order of the folders (sq_layers)")
     endif()
     file(GLOB sources LIST_DIRECTORIES false CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
-    file(GLOB headers LIST_DIRECTORIES false CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.h")
-    sq_header_units("${headers}" units)
-    add_library(${name} STATIC ${sources} ${headers} ${units})
+    list(TRANSFORM SQ_HEADER_EXTENSIONS PREPEND "${CMAKE_SOURCE_DIR}/${dir}/*." OUTPUT_VARIABLE patterns)
+    file(GLOB headers LIST_DIRECTORIES false CONFIGURE_DEPENDS ${patterns})
+    sq_folder_files("${folder}" files)
+    add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
-    set_target_properties(${name} PROPERTIES SQ_FOLDER "${folder}" SQ_RANK ${rank} SQ_HEADER_UNITS "${units}"
-                                             LINK_DEPENDS "${SQ_INCLUDE_CHECK}")
+    set_target_properties(${name} PROPERTIES SQ_FOLDER "${folder}" SQ_RANK ${rank} SQ_FILES "${files}")
+    # Made here rather than when the configuration ends, so that it starts from the same flags.
+    sq_add_include_unit(${name} "${folder}" "${headers}" "${sources}")
     set_property(GLOBAL APPEND PROPERTY SQ_LAYER_LIBRARIES ${name})
 endfunction()
 
@@ -104,8 +143,15 @@ function(sq_mark_hidden_targets dir)
     endforeach()
 endfunction()
 
-# Refuses a library that reaches, through any chain of links, a library of src/ that is not below it.
-# Sets OUT to the libraries of src/ it reaches, and OUT_targets to every target it reaches.
+# A fault the configuration names when it ends, with every other one.
+function(sq_layer_fault text)
+    set_property(GLOBAL APPEND_STRING PROPERTY SQ_LAYER_FAULTS "${text}\n")
+endfunction()
+
+# Names a library that reaches, through any chain of links, a library of src/ that is not below it,
+# or a target whose links cannot be followed; a chain through another library of src/ is that
+# library's to answer for. Sets OUT to the libraries of src/ it reaches, and OUT_targets to every
+# target it reaches.
 function(sq_check_links library out)
     get_target_property(rank ${library} SQ_RANK)
     set(queue ${library})
@@ -115,17 +161,22 @@ function(sq_check_links library out)
     while(queue)
         list(POP_FRONT queue target)
         string(MAKE_C_IDENTIFIER "${target}" from)
+        set(through ${through_${from}})
+        get_property(target_rank TARGET ${target} PROPERTY SQ_RANK)
+        if(target_rank AND NOT target STREQUAL library)
+            set(through TRUE)
+        endif()
         foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
             get_property(items TARGET ${target} PROPERTY ${property})
             foreach(item ${items})
                 sq_link_names("${item}" names)
                 foreach(name ${names})
                     get_property(hidden GLOBAL PROPERTY "SQ_HIDDEN_TARGET:${name}")
-                    if(hidden)
-                        message(FATAL_ERROR "${library} links ${name} (${via_${from}} -> ${name}), a target "
-                                            "imported in ${hidden} only, whose links cannot be followed: the "
-                                            "folders depend only downwards")
-                    elseif(NOT TARGET "${name}")
+                    if(hidden AND NOT through)
+                        sq_layer_fault("${library} links ${name} (${via_${from}} -> ${name}), a target imported "
+                                       "in ${hidden} only, whose links cannot be followed")
+                    endif()
+                    if(NOT TARGET "${name}")
                         continue()
                     endif()
                     get_target_property(next "${name}" ALIASED_TARGET)
@@ -136,14 +187,17 @@ function(sq_check_links library out)
                         continue()
                     endif()
                     list(APPEND seen ${next})
-                    list(APPEND queue ${next})
                     string(MAKE_C_IDENTIFIER "${next}" to)
                     set(via_${to} "${via_${from}} -> ${name}")
+                    set(through_${to} ${through})
                     get_property(next_rank TARGET ${next} PROPERTY SQ_RANK)
                     if(next_rank AND NOT next_rank LESS rank)
-                        message(FATAL_ERROR "${library} links ${next} (${via_${to}}), which is not below it: "
-                                            "the folders depend only downwards")
+                        if(NOT through)
+                            sq_layer_fault("${library} links ${next} (${via_${to}}), which is not below it")
+                        endif()
+                        continue()
                     endif()
+                    list(APPEND queue ${next})
                     if(next_rank)
                         list(APPEND reached ${next})
                     endif()
@@ -181,12 +235,10 @@ function(sq_source_allowed source own base out)
     set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
 
-# Refuses a library compiled from a file outside its own folder: its sources, and those that the
-# targets it links bring into it (interface sources, the objects of an object library). The units
-# that compile its own headers are the one exception.
+# Names each file outside its own folder that a library is compiled from: its sources, and those
+# that the targets it links bring into it (interface sources, the objects of an object library).
 function(sq_check_sources library linked_targets)
     get_target_property(folder ${library} SQ_FOLDER)
-    get_target_property(units ${library} SQ_HEADER_UNITS)
     file(REAL_PATH "${CMAKE_SOURCE_DIR}/src/${folder}" own)
     foreach(target ${library} ${linked_targets})
         get_target_property(type ${target} TYPE)
@@ -198,9 +250,6 @@ function(sq_check_sources library linked_targets)
         foreach(property ${properties})
             get_property(sources TARGET ${target} PROPERTY ${property})
             foreach(source ${sources})
-                if(target STREQUAL library AND property STREQUAL "SOURCES" AND source IN_LIST units)
-                    continue()
-                endif()
                 sq_source_allowed("${source}" "${own}" "${base}" allowed)
                 if(NOT allowed)
                     set(shown "${source}")
@@ -208,29 +257,33 @@ function(sq_check_sources library linked_targets)
                         file(REAL_PATH "${source}" real BASE_DIRECTORY "${base}")
                         string(APPEND shown " (that is ${real})")
                     endif()
-                    message(FATAL_ERROR "${library} is compiled from ${shown}, of the ${property} of ${target}, "
-                                        "which is not a file of src/${folder}: the folders depend only downwards")
+                    sq_layer_fault("${library} is compiled from ${shown}, of the ${property} of ${target}, "
+                                   "which is not a file of src/${folder}")
                 endif()
             endforeach()
         endforeach()
     endforeach()
 endfunction()
 
-# After each build of the library, its objects' includes (check_includes.cmake).
+# The settings of the library's include check: its folder, the folders of the libraries it links,
+# and every file of the folder, on which the check also depends.
 function(sq_add_include_check library linked)
-    get_target_property(folders ${library} SQ_FOLDER)
+    get_target_property(own ${library} SQ_FOLDER)
+    set(folders "")
     foreach(other ${linked})
         get_target_property(folder ${other} SQ_FOLDER)
         list(APPEND folders "${folder}")
     endforeach()
-    list(JOIN folders "|" folders)
-    add_custom_command(TARGET ${library} POST_BUILD
-                       COMMAND "${CMAKE_COMMAND}" "-DLIBRARY=${library}" "-DFOLDERS=${folders}"
-                               "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${library}>,|>"
-                               "-DHEADER_UNITS=${SQ_HEADER_UNIT_DIR}" "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}"
-                               "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
-                               -P "${SQ_INCLUDE_CHECK}"
-                       VERBATIM)
+    get_target_property(files ${library} SQ_FILES)
+    get_target_property(settings ${library} SQ_INCLUDE_CHECK_SETTINGS)
+    file(CONFIGURE OUTPUT "${settings}" CONTENT [==[
+set(LIBRARY [=[@library@]=])
+set(OWN [=[@own@]=])
+set(LINKED [=[@folders@]=])
+set(FILES [=[@files@]=])
+set(SOURCE_DIR [=[@CMAKE_SOURCE_DIR@]=])
+]==] @ONLY)
+    set_property(SOURCE "${SQ_INCLUDE_CHECK_DIR}/${own}.cpp" APPEND PROPERTY OBJECT_DEPENDS ${files})
 endfunction()
 
 function(sq_check_layers)
@@ -243,5 +296,9 @@ function(sq_check_layers)
         sq_check_sources(${library} "${linked_targets}")
         sq_add_include_check(${library} "${linked}")
     endforeach()
+    get_property(faults GLOBAL PROPERTY SQ_LAYER_FAULTS)
+    if(faults)
+        message(FATAL_ERROR "${faults}The folders depend only downwards (cmake/layers.cmake).")
+    endif()
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL sq_check_layers)

@@ -1,16 +1,15 @@
-// Copies of the source tree, each changed to reach a folder above or beside its own in one way: the
-// configuration, or the build of the library the change is in, fails and names what changed. The
-// unchanged tree configures and its libraries build.
+// Copies of the source tree, changed to reach a folder above or beside their own in many ways at
+// once: the configuration, or the include check of each library a change is in, fails and names
+// every change. The unchanged tree configures and passes the checks.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/test_support.h"
@@ -52,16 +51,15 @@ struct Edit {
     bool link = false;
 };
 
-// A change of the tree. With a target, the change configures and the build of the target fails;
-// without, the configuration fails. Either way the output names `named`.
+// A change of the tree, refused naming `named`.
 struct Change {
     const char* name;
     std::vector<Edit> edits;
-    const char* target;
     const char* named;
 };
 
-// Applies edits to a tree and, on revert(), puts back what they changed.
+// Applies edits to a tree and, on revert(), puts back what they changed. Edits of one file apply in
+// turn.
 class EditedTree {
 public:
     explicit EditedTree(fs::path root) : m_root(std::move(root)) {}
@@ -106,10 +104,18 @@ sqtest::ToolResult configure(const fs::path& tree, const std::string& arguments 
                            (tree / "build").string() + "' -DCMAKE_BUILD_TYPE= -DSQ_BENCH=OFF " + arguments);
 }
 
-sqtest::ToolResult build(const fs::path& tree, const std::string& target) {
-    const unsigned jobs = std::max(2u, std::thread::hardware_concurrency());
+// The jobs the test was given: cmake --build takes CMAKE_BUILD_PARALLEL_LEVEL itself; else ctest's
+// CTEST_PARALLEL_LEVEL; else one.
+std::string jobs() {
+    const std::string ctest = std::getenv("CTEST_PARALLEL_LEVEL") ? std::getenv("CTEST_PARALLEL_LEVEL") : "";
+    const bool number = !ctest.empty() && ctest.find_first_not_of("0123456789") == std::string::npos;
+    return std::getenv("CMAKE_BUILD_PARALLEL_LEVEL") || !number ? "" : " -j" + ctest;
+}
+
+// Builds the targets, going on past a failed one so that each names its faults.
+sqtest::ToolResult build(const fs::path& tree, const std::string& targets) {
     return sqtest::runTool("'" SQ_CMAKE_COMMAND "' --build '" + (tree / "build").string() + "' --target " +
-                           target + " -j" + std::to_string(jobs));
+                           targets + jobs() + " -- -k");
 }
 
 // The words of a text with single spaces between them, as CMake wraps its messages at any space.
@@ -120,190 +126,208 @@ std::string words(const std::string& text) {
     return out;
 }
 
-// Refused by the layer check, naming what changed, and not by some other failure.
-void expectRefused(const Change& change, const sqtest::ToolResult& result) {
+// Refused by the layer check, naming what each change changed, and not by some other failure.
+template <size_t N>
+void expectRefused(const Change (&changes)[N], const sqtest::ToolResult& result) {
     EXPECT_NE(result.status, 0) << "accepted";
     const std::string output = words(result.output);
-    EXPECT_NE(output.find(words(change.named)), std::string::npos) << result.output;
-    EXPECT_NE(output.find("depend only downwards"), std::string::npos) << result.output;
+    std::string unnamed;
+    for (const Change& change : changes)
+        if (output.find(words(change.named)) == std::string::npos) unnamed += std::string(" ") + change.name;
+    EXPECT_TRUE(unnamed.empty() && output.find("depend only downwards") != std::string::npos)
+        << "not named:" << unnamed << "\n"
+        << result.output;
+}
+
+// Changes checked together must each name what no other names, so that each one's refusal is its own.
+template <size_t N>
+void expectEachNamesItsOwn(const Change (&changes)[N]) {
+    for (const Change& change : changes)
+        for (const Change& other : changes)
+            EXPECT_TRUE(&change == &other || std::string(other.named).find(change.named) == std::string::npos)
+                << change.name << " is named by " << other.name;
+}
+
+template <size_t N>
+void apply(EditedTree& tree, const Change (&changes)[N]) {
+    for (const Change& change : changes)
+        for (const Edit& edit : change.edits) tree.apply(edit);
 }
 
 // Lines of the root CMakeLists.txt before the libraries are declared, and after them.
 constexpr const char* kWarnings = "add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)\n";
 constexpr const char* kAfterTheLibraries = "add_subdirectory(app)\n";
 
-constexpr const char* kPlatformSource = "src/platform/dialogs.cpp";
-constexpr const char* kDecoderSource = "src/decoder/reply_decoder.cpp";
-
-// Includes, each refused by the build of the library the changed source belongs to.
+// Includes, each refused by the include check of the library the changed file belongs to. Each
+// changes a file of its own, which the check names.
 const Change kIncludes[] = {
     {"anIncludeOfAFolderAbove",
-     {{kPlatformSource, "", "#include \"shared/window_names.h\"\n"}},
-     "sq_platform",
-     kPlatformSource},
+     {{"src/platform/dialogs.cpp", "", "#include \"shared/window_names.h\"\n"}},
+     "src/platform/dialogs.cpp includes src/shared/window_names.h"},
     {"anIncludeThroughARelativePath",
-     {{kPlatformSource, "", "#include \"../shared/window_names.h\"\n"}},
-     "sq_platform",
-     kPlatformSource},
-    {"anIncludeThroughASymbolicLinkBesideTheFile",
-     {{"src/platform/window_names.h", "", "../shared/window_names.h", true},
-      {kPlatformSource, "", "#include \"window_names.h\"\n"}},
-     "sq_platform",
-     "src/platform/window_names.h"},
+     {{"src/platform/encoding.cpp", "", "#include \"../shared/window_names.h\"\n"}},
+     "src/platform/encoding.cpp includes src/shared/window_names.h"},
     {"anIncludeThroughALinkedFolderBesideTheFile",
      {{"src/platform/linked", "", "../shared", true},
-      {kPlatformSource, "", "#include \"linked/window_names.h\"\n"}},
-     "sq_platform",
-     kPlatformSource},
+      {"src/platform/event_pacer.cpp", "", "#include \"linked/window_names.h\"\n"}},
+     "src/platform/event_pacer.cpp includes src/platform/linked/window_names.h (that is "
+     "src/shared/window_names.h)"},
     {"anIncludeAcrossALineSplice",
-     {{kPlatformSource, "", "#\\\ninclude \"shared/window_names.h\"\n"}},
-     "sq_platform",
-     kPlatformSource},
+     {{"src/platform/fill_in.cpp", "", "#\\\ninclude \"shared/window_names.h\"\n"}},
+     "src/platform/fill_in.cpp includes src/shared/window_names.h"},
     {"anIncludeWrittenAsADigraph",
-     {{kPlatformSource, "", "%:include \"shared/window_names.h\"\n"}},
-     "sq_platform",
-     kPlatformSource},
+     {{"src/platform/memory_port.cpp", "", "%:include \"shared/window_names.h\"\n"}},
+     "src/platform/memory_port.cpp includes src/shared/window_names.h"},
     {"anIncludeOfTheControlLayerFromThePlatformFolderBelowIt",
-     {{kPlatformSource, "", "#include \"ui/grid_store.h\"\n"}},
-     "sq_platform",
-     kPlatformSource},
+     {{"src/platform/numbers.cpp", "", "#include \"ui/grid_store.h\"\n"}},
+     "src/platform/numbers.cpp includes src/platform/ui/grid_store.h"},
+    // Only the preprocessor sees where these lead.
+    {"anIncludeThroughAMacro",
+     {{"src/platform/program_folder.cpp", "", "#define SQ_REACH \"shared/state.h\"\n#include SQ_REACH\n"}},
+     "src/platform/program_folder.cpp includes src/shared/state.h"},
+    {"anIncludeThroughAMacroInAHeader",
+     {{"src/pdf/pdf_text.h", "", "#define SQ_REACH <shared/record_state.h>\n#include SQ_REACH\n"}},
+     "src/pdf/pdf_text.h includes src/shared/record_state.h"},
     {"anAngleIncludeOfAFolderAbove",
-     {{kDecoderSource, "", "#include <mainwindow/poll_loop.h>\n"}},
-     "sq_decoder",
-     kDecoderSource},
+     {{"src/decoder/reply_decoder.cpp", "", "#include <mainwindow/poll_loop.h>\n"}},
+     "src/decoder/reply_decoder.cpp includes src/mainwindow/poll_loop.h"},
     {"anIncludeWithSpacesAroundTheHash",
-     {{kDecoderSource, "", "  #  include \"records/grid_editing.h\"\n"}},
-     "sq_decoder",
-     kDecoderSource},
+     {{"src/decoder/record_block.cpp", "", "  #  include \"records/grid_editing.h\"\n"}},
+     "src/decoder/record_block.cpp includes src/records/grid_editing.h"},
     {"anIncludeOfAPeer",
      {{"src/texts/language_texts.cpp", "", "#include \"pdf/kdr_pdf.h\"\n"}},
-     "sq_texts",
-     "src/texts/language_texts.cpp"},
+     "src/texts/language_texts.cpp includes src/pdf/kdr_pdf.h"},
     {"anIncludeOfAFolderBelowThatTheLibraryDoesNotLink",
      {{"src/pdf/document.cpp", "", "#include \"shared/state.h\"\n"}},
-     "sq_pdf",
-     "src/pdf/document.cpp"},
-    // Written in headers that only folders above include: each header is judged on its own.
+     "src/pdf/document.cpp includes src/shared/state.h"},
+    // Written in headers that only folders above include: each header is judged in its own folder.
     {"anIncludeOfAFolderAboveInAHeaderNoSourceOfItsFolderIncludes",
      {{"src/shared/window_names.h", "", "#include \"decoder/reply_decoder.h\"\n"}},
-     "sq_shared",
      "src/shared/window_names.h includes src/decoder/reply_decoder.h"},
     {"anIncludeOfAFolderAboveInAPlatformHeaderNoSourceOfItsFolderIncludes",
      {{"src/platform/ui/classic_font.h", "", "#include \"shared/window_names.h\"\n"}},
-     "sq_ui",
      "src/platform/ui/classic_font.h includes src/shared/window_names.h"},
     // In a header that a source of its folder includes, the header is named, not the source.
     {"anIncludeOfAFolderAboveInAHeaderItsFolderIncludes",
      {{"src/platform/dialogs.h", "", "#include \"shared/window_names.h\"\n"}},
-     "sq_platform",
      "src/platform/dialogs.h includes src/shared/window_names.h"},
+    // False in the header's own library, true in every library above that includes it.
+    {"anIncludeOfAFolderAboveThatOnlyLibrariesAboveWouldSee",
+     {{"src/platform/fill_in.h", "", "#ifdef QT_WIDGETS_LIB\n#include \"platform/ui/twips.h\"\n#endif\n"}},
+     "src/platform/fill_in.h includes src/platform/ui/twips.h"},
+    {"anIncludeOfAFolderAboveInAHeaderWithAnotherExtension",
+     {{"src/shared/record_names.hpp", "", "#pragma once\n#include \"records/record_window.h\"\n"}},
+     "src/shared/record_names.hpp includes src/records/record_window.h"},
 };
 
-// Changes of the CMake files, refused by the configuration unless they name a target.
+// Changes of the CMake files, each refused by the configuration.
 const Change kCMakeChanges[] = {
     {"anUpwardLinkInTheTestsCMakeLists",
      {{"tests/CMakeLists.txt", "", "target_link_libraries(sq_decoder PUBLIC sq_mainwindow)\n"}},
-     nullptr,
-     "sq_decoder links sq_mainwindow"},
+     "sq_decoder links sq_mainwindow (sq_decoder -> sq_mainwindow)"},
     {"anUpwardLinkInTheProgramsCMakeLists",
-     {{"app/CMakeLists.txt", "", "target_link_libraries(sq_decoder PUBLIC sq_mainwindow)\n"}},
-     nullptr,
-     "sq_decoder links sq_mainwindow"},
+     {{"app/CMakeLists.txt", "", "target_link_libraries(sq_link PUBLIC sq_records)\n"}},
+     "sq_link links sq_records (sq_link -> sq_records)"},
     {"anUpwardLinkThroughAVariable",
-     {{"CMakeLists.txt", "",
-       "set(LOWER sq_decoder)\ntarget_link_libraries(${LOWER} PUBLIC sq_mainwindow)\n"}},
-     nullptr,
-     "sq_decoder links sq_mainwindow"},
+     {{"CMakeLists.txt", "", "set(LOWER sq_texts)\ntarget_link_libraries(${LOWER} PUBLIC sq_reports)\n"}},
+     "sq_texts links sq_reports (sq_texts -> sq_reports)"},
     {"anUpwardLinkAsAProperty",
      {{"tools/metersim/CMakeLists.txt", "",
-       "set_property(TARGET sq_decoder APPEND PROPERTY INTERFACE_LINK_LIBRARIES sq_mainwindow)\n"}},
-     nullptr,
-     "sq_decoder links sq_mainwindow"},
+       "set_property(TARGET sq_shared APPEND PROPERTY INTERFACE_LINK_LIBRARIES sq_settings)\n"}},
+     "sq_shared links sq_settings (sq_shared -> sq_settings)"},
     {"aLibraryLineThatLinksUpwards",
      {{"CMakeLists.txt", "sq_add_library(sq_decoder src/decoder ", "sq_records "}},
-     nullptr,
-     "sq_decoder links sq_records"},
+     "sq_decoder links sq_records (sq_decoder -> sq_records)"},
     {"aLibraryLineThatLinksAPeer",
      {{"CMakeLists.txt", "sq_add_library(sq_pdf src/pdf ", "sq_texts "}},
-     nullptr,
-     "sq_pdf links sq_texts"},
+     "sq_pdf links sq_texts (sq_pdf -> sq_texts)"},
     {"anAliasNamedLikeASystemLibraryThatLinksUpwards",
      {{"CMakeLists.txt", kAfterTheLibraries,
        "add_library(wrap INTERFACE)\ntarget_link_libraries(wrap INTERFACE sq_settings)\n"
        "add_library(PkgConfig::WRAP ALIAS wrap)\n"},
       {"CMakeLists.txt", "sq_add_library(sq_recordmodel src/recordmodel ", "PkgConfig::WRAP "}},
-     nullptr,
      "sq_recordmodel -> PkgConfig::WRAP -> sq_settings"},
     {"aQtTargetThatLinksUpwards",
      {{"CMakeLists.txt", kAfterTheLibraries, "target_link_libraries(Qt6::Core INTERFACE sq_settings)\n"}},
-     nullptr,
      "sq_platform -> Qt6::Core -> sq_settings"},
     {"aTargetImportedInTheTestsFolderOnly",
      {{"tests/CMakeLists.txt", "",
        "add_library(hidden INTERFACE IMPORTED)\ntarget_link_libraries(hidden INTERFACE sq_settings)\n"
-       "target_link_libraries(sq_recordmodel PUBLIC hidden)\n"}},
-     nullptr,
-     "links hidden"},
+       "target_link_libraries(sq_ui PUBLIC hidden)\n"}},
+     "sq_ui links hidden (sq_ui -> hidden)"},
     {"theObjectsOfAnotherLibraryAddedInALoop",
      {{"CMakeLists.txt", "",
        "foreach(t sq_recordmodel)\n    target_sources(${t} PRIVATE "
        "$<TARGET_OBJECTS:sq_settings>)\nendforeach()\n"}},
-     nullptr,
      "sq_recordmodel is compiled from $<TARGET_OBJECTS:sq_settings>"},
     {"aSourceOfAnotherFolder",
      {{"tests/CMakeLists.txt", "",
-       "target_sources(sq_recordmodel PRIVATE ${CMAKE_SOURCE_DIR}/src/settings/window_rules.cpp)\n"}},
-     nullptr,
+       "target_sources(sq_texts PRIVATE ${CMAKE_SOURCE_DIR}/src/settings/window_rules.cpp)\n"}},
      "src/settings/window_rules.cpp"},
     {"anObjectLibraryOfAnotherFolder",
      {{"CMakeLists.txt", kAfterTheLibraries,
-       "add_library(moved OBJECT src/settings/window_rules.cpp)\n"
+       "add_library(moved OBJECT src/settings/timer_arms.cpp)\n"
        "target_link_libraries(sq_recordmodel PRIVATE moved)\n"}},
-     nullptr,
-     "src/settings/window_rules.cpp"},
-    // Last: it changes the flags of every object, after which the whole tree would be rebuilt.
-    {"anIncludePathAsACompilerFlag",
-     {{"CMakeLists.txt", kWarnings, "add_compile_options(--include-directory=${CMAKE_SOURCE_DIR}/src)\n"},
-      {kPlatformSource, "", "#include \"shared/window_names.h\"\n"}},
-     "sq_platform",
-     kPlatformSource},
+     "src/settings/timer_arms.cpp"},
+    // A header that is a link to another folder's is compiled into the library from there.
+    {"anIncludeThroughASymbolicLinkBesideTheFile",
+     {{"src/platform/window_names.h", "", "../shared/window_names.h", true},
+      {"src/platform/runtime.cpp", "", "#include \"window_names.h\"\n"}},
+     "src/platform/window_names.h"},
 };
 
-// Checks one change of an unchanged, configured and built tree, then puts the tree back.
-void check(const fs::path& tree, const Change& change) {
-    SCOPED_TRACE(change.name);
-    EditedTree edited(tree);
-    for (const Edit& edit : change.edits) edited.apply(edit);
-    if (change.target) {
-        expectRefused(change, build(tree, change.target));
-        // A failed check fails again on the next build rather than counting as done.
-        expectRefused(change, build(tree, change.target));
-    } else {
-        expectRefused(change, configure(tree));
-    }
-    edited.revert();
-}
+// The include checks of the libraries the include changes are in.
+constexpr const char* kIncludeChecks =
+    "sq_platform_includes sq_ui_includes sq_shared_includes sq_texts_includes sq_pdf_includes "
+    "sq_decoder_includes";
 
-// One tree serves every case: each is undone before the next, and only what it changed is rebuilt.
-TEST(CheckLayersTest, theUnchangedTreeBuildsAndEachReachUpwardsFailsNamingWhatChanged) {
+// One tree serves every group of changes: each group is undone before the next.
+TEST(CheckLayersTest, theUnchangedTreePassesAndEachReachUpwardsIsRefusedNamingWhatChanged) {
+    expectEachNamesItsOwn(kIncludes);
+    expectEachNamesItsOwn(kCMakeChanges);
     const fs::path tree = sqtest::makeTempDir("tree");
     copySourceTree(SQ_SOURCE_DIR, tree);
     const sqtest::ToolResult configured = configure(tree);
     ASSERT_EQ(configured.status, 0) << configured.output;
-    // The libraries the include cases change, and those below them.
-    const sqtest::ToolResult built = build(tree, "sq_decoder sq_pdf sq_ui");
-    ASSERT_EQ(built.status, 0) << built.output;
+    const sqtest::ToolResult checked = build(tree, kIncludeChecks);
+    ASSERT_EQ(checked.status, 0) << checked.output;
 
-    for (const Change& change : kIncludes) check(tree, change);
-    for (const Change& change : kCMakeChanges) check(tree, change);
+    EditedTree edited(tree);
+    {
+        SCOPED_TRACE("includes");
+        apply(edited, kIncludes);
+        expectRefused(kIncludes, build(tree, kIncludeChecks));
+        // A failed check fails again on the next build rather than counting as done.
+        expectRefused(kIncludes, build(tree, kIncludeChecks));
+        edited.revert();
+    }
+    {
+        SCOPED_TRACE("CMake files");
+        apply(edited, kCMakeChanges);
+        expectRefused(kCMakeChanges, configure(tree));
+        edited.revert();
+    }
+    {
+        // Refused by the build of the library itself, which checks its includes before compiling.
+        // Last but one: it changes the flags of every object, after which the whole tree would be
+        // checked again.
+        const Change flag[] = {{"anIncludePathAsACompilerFlag",
+                                {{"CMakeLists.txt", kWarnings,
+                                  "add_compile_options(--include-directory=${CMAKE_SOURCE_DIR}/src)\n"},
+                                 {"src/platform/runtime.cpp", "", "#include \"shared/window_names.h\"\n"}},
+                                "src/platform/runtime.cpp includes src/shared/window_names.h"}};
+        SCOPED_TRACE(flag[0].name);
+        apply(edited, flag);
+        expectRefused(flag, build(tree, "sq_platform"));
+        expectRefused(flag, build(tree, "sq_platform"));
+        edited.revert();
+    }
 
-    // Without the compiler's dependency files the include check would read stale ones or none.
-    // Last, as the setting stays in the tree's cache.
-    const Change unchecked = {"aConfigurationWhoseCompilerWritesNoDependencyFiles",
-                              {},
-                              nullptr,
-                              "CMAKE_DEPENDS_USE_COMPILER is OFF"};
-    SCOPED_TRACE(unchecked.name);
+    // Without the compiler's dependency files the checks would not run again when what they read
+    // changes. Last, as the setting stays in the tree's cache.
+    const Change unchecked[] = {
+        {"aConfigurationWhoseCompilerWritesNoDependencyFiles", {}, "CMAKE_DEPENDS_USE_COMPILER is OFF"}};
+    SCOPED_TRACE(unchecked[0].name);
     expectRefused(unchecked, configure(tree, "-DCMAKE_DEPENDS_USE_COMPILER=OFF"));
 }
 
