@@ -478,6 +478,26 @@ TEST_F(WindowTest, frameResizedByTheWindowSystemBelowItsMinimumIsLaidOutAtTheSiz
 namespace sq {
 namespace {
 
+// A window given a frame while hidden and shown maximised keeps that frame as its restored one: its
+// resize handler works from it, and the window stands there once restored.
+TEST_F(WindowTest, aWindowShownMaximisedIsRestoredToTheFrameGivenWhileHiddenBordersIncluded) {
+    SizedWindow w;
+    w.Load();
+    w.Move(300, 300, 9000, 6000);
+    w.setWindowState(WindowState::Maximized);
+    w.Show();
+    QCoreApplication::processEvents();
+    QWidget& outer = *w.surface();
+    ASSERT_NE(outer.frameGeometry(), outer.geometry()) << "the platform frames windows";
+    w.widths.clear();
+
+    w.setWindowState(WindowState::Normal);
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    EXPECT_EQ(outer.frameGeometry(), QRect(20, 20, 600, 400));
+    ASSERT_FALSE(w.widths.empty());
+    EXPECT_NEAR(w.widths.front(), 9000, 1) << "the handler saw the frame it is restored to";
+}
+
 TEST_F(WindowTest, aTopLevelWindowNeverGrowsBeyondTheScreen) {
     SizedWindow w;
     w.Load();

@@ -372,7 +372,7 @@ void Window::Move(double left, double top, double width, double height) {
 }
 
 QRect Window::frameRect() const {
-    if (const std::optional<QRect>& requested = placement().requested()) return *requested;
+    if (const std::optional<QRect> requested = placement().requested()) return *requested;
     return currentFrame();
 }
 
