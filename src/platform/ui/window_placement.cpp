@@ -211,7 +211,12 @@ void WindowPlacement::readBorders() {
 // Checked once the event that moved the window has been handled, and the window's own resize
 // handler has had its say.
 void WindowPlacement::scheduleCheck() {
-    postOnce(this, m_checkPosted, [this] { keepOnScreen(); });
+    postOnce(this, m_checkPosted, [this] { check(); });
+}
+
+void WindowPlacement::check() {
+    keepOnScreen();
+    reportChange();
 }
 
 void WindowPlacement::keepOnScreen() {
@@ -247,6 +252,16 @@ bool WindowPlacement::askAgain(const QRect& frame) {
     m_tries = frame == m_asked ? m_tries + 1 : 1;
     m_asked = frame;
     return m_tries <= kMaxFitTries;
+}
+
+void WindowPlacement::reportChange() {
+    const QRect frame = outerFrame();
+    const Qt::WindowStates state =
+        m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (frame == m_reportedFrame && state == m_reportedState) return;
+    m_reportedFrame = frame;
+    m_reportedState = state;
+    emit frameChanged();
 }
 
 QMargins bordersOf(QWidget& window) {

@@ -97,6 +97,12 @@ public:
     // screen's available area (the retry rule in askAgain).
     void keepOnScreen();
 
+signals:
+    // Once the events that resized the window, changed its state or framed it have been handled and
+    // the window was checked against the screen, where its outer frame or its state differs from
+    // when this was last emitted. Windows placed by this one's frame place themselves again.
+    void frameChanged();
+
 private:
     // Where the window is in its showing; each state decides what a resize, a show and a check do.
     enum class Showing {
@@ -121,6 +127,8 @@ private:
     void apply(const QRect& frame);
     void applyInParent(const QRect& frame);
     [[nodiscard]] bool askAgain(const QRect& frame);
+    void check();
+    void reportChange();
     void readBorders();
     void noteBorders() { m_bordersSeen = borders(); }
 
@@ -146,6 +154,9 @@ private:
     // kMaxFitTries means given up.
     QRect m_asked;
     int m_tries = 0;
+    // The outer frame and the state frameChanged last reported.
+    QRect m_reportedFrame;
+    Qt::WindowStates m_reportedState;
 };
 
 // The borders and the outer frame of a top-level widget, through its placement.
