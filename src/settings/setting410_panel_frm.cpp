@@ -1,12 +1,9 @@
 #include "settings/setting410_panel_frm.h"
 
-#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
-#include <functional>
 
-#include "platform/ui/post_once.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_placement.h"
 #include "platform/vb_error.h"
@@ -52,28 +49,6 @@ WindowBounds toWindowBounds(const QRect& r) {
             static_cast<int>(toTwips(r.width())), static_cast<int>(toTwips(r.height()))};
 }
 
-// Runs `changed` once the event being handled is done, after the watched window changes its state or
-// its size. The frame a window gets for a new state comes as a resize, before the state change where
-// the window manager made it and after it where code did.
-class StateWatcher : public QObject {
-public:
-    StateWatcher(QWidget& watched, QObject* owner, std::function<void()> changed)
-        : QObject(owner), m_changed(std::move(changed)) {
-        watched.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::Resize)
-            postOnce(this, m_posted, [this] { m_changed(); });
-        return false;
-    }
-
-private:
-    std::function<void()> m_changed;
-    bool m_posted = false;
-};
-
 }  // namespace
 
 WindowPlace settingPanelPlace(WindowBounds mainWindow, TwipSize panel, WindowBounds available) {
@@ -114,8 +89,10 @@ Setting410PanelFrm::Setting410PanelFrm()
     setCaption("Setting Panel");
     // A tool window of the main window: it stays above it and goes with it.
     if (Window* main = windows().find(window_name::kPanel)) {
-        surface()->setParent(main->surface()->window(), Qt::Tool);
-        new StateWatcher(*main->surface()->window(), surface(), [this] { followMainWindow(); });
+        QWidget* mainFrame = main->surface()->window();
+        surface()->setParent(mainFrame, Qt::Tool);
+        QObject::connect(&WindowPlacement::of(*mainFrame), &WindowPlacement::frameChanged, surface(),
+                         [this] { followMainWindow(); });
     }
     // The panel keeps its size: a window manager then gives it no resize handle, so it needs less room.
     surface()->setFixedSize(toPixels(kClientSize.width), toPixels(kClientSize.height));

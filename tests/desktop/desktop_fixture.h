@@ -155,6 +155,22 @@ protected:
         waitForQuiet(main);
         return p;
     }
+
+    // Starts the program with an instrument and restores its main window (it starts maximised);
+    // null, with the test failed, where that does not come about.
+    QWidget* startWithTheMainWindowRestored() {
+        sq::Panel& p = startOnDesktop();
+        if (!waitForSupportedModel()) {
+            ADD_FAILURE() << "the instrument was not identified";
+            return nullptr;
+        }
+        wait(1);
+        QWidget& main = *p.mainWindow();
+        sqtest::doubleClickTitleBar(main);
+        EXPECT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
+        EXPECT_TRUE(standsInsideTheScreen(main));
+        return main.isMaximized() || !standsInsideTheScreen(main) ? nullptr : &main;
+    }
 };
 
 }  // namespace sqtest

@@ -88,22 +88,6 @@ Guarded mainTitleBar(const QWidget& main) {
 
 class SettingPanelDesktopTest : public DesktopTest {
 protected:
-    // Starts the program with an instrument and restores its main window (it starts maximised);
-    // null, with the test failed, where that does not come about.
-    QWidget* startWithTheMainWindowRestored() {
-        Panel& p = startOnDesktop();
-        if (!waitForSupportedModel()) {
-            ADD_FAILURE() << "the instrument was not identified";
-            return nullptr;
-        }
-        wait(1);
-        QWidget& main = *p.mainWindow();
-        sqtest::doubleClickTitleBar(main);
-        EXPECT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
-        EXPECT_TRUE(standsInsideTheScreen(main));
-        return main.isMaximized() || !standsInsideTheScreen(main) ? nullptr : &main;
-    }
-
     Setting410PanelFrm& showPanel() {
         panel->Toolbar1.click("SettingPanel");
         Setting410PanelFrm& w = form<Setting410PanelFrm>();

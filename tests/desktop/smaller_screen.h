@@ -39,4 +39,11 @@ private:
     QSize m_ownMillimetres;
 };
 
+// The next smaller of the common screen sizes, so that a restored main window no longer fits.
+inline QSize nextSmallerScreen(QSize screen) {
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 600), QSize(800, 480)})
+        if (size.width() < screen.width() && size.height() < screen.height()) return size;
+    return screen * 3 / 4;
+}
+
 }  // namespace sqtest

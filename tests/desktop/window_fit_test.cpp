@@ -46,13 +46,6 @@ TEST_F(DesktopTest, theMainWindowFitsTheScreenMaximisedAndRestoredAndLaysItselfO
     EXPECT_NEAR(p.StatusBar1.panelWidth(2), p.ScaleWidth() - others, 15);
 }
 
-// The next smaller of the common screen sizes, so that a restored main window no longer fits.
-QSize smallerThan(QSize screen) {
-    for (const QSize size : {QSize(1366, 768), QSize(1024, 600), QSize(800, 480)})
-        if (size.width() < screen.width() && size.height() < screen.height()) return size;
-    return screen * 3 / 4;
-}
-
 // A restored window that the screen leaves outside when it shrinks (a monitor unplugged, a lower
 // resolution) is brought back inside the new area; the window manager leaves it where it was.
 TEST_F(DesktopTest, aRestoredMainWindowComesBackInsideWhenTheScreenShrinks) {
@@ -62,7 +55,7 @@ TEST_F(DesktopTest, aRestoredMainWindowComesBackInsideWhenTheScreenShrinks) {
     ASSERT_TRUE(waitUntil([&] { return !main.isMaximized(); }));
     ASSERT_TRUE(standsInsideTheScreen(main));
     const QRect before = sqtest::availableArea();
-    const QSize size = smallerThan(before.size());
+    const QSize size = sqtest::nextSmallerScreen(before.size());
     const QRect smaller(QPoint(0, 0), size);
     ASSERT_FALSE(smaller.contains(measureFrame(main).frame))
         << "the window must stick out of the smaller screen";

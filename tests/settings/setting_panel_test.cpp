@@ -75,6 +75,39 @@ TEST_F(SettingsTest, panelIsAToolWindowOfTheMainWindowPlacedAfreshOnEveryShow) {
     EXPECT_NEAR(second.Top(), 1500, 15);
 }
 
+// The panel is placed again by its rule whenever the main window changes its state or size, until
+// its user moves it: from then on it stays where the user put it.
+TEST_F(SettingsTest, panelFollowsTheMainWindowsStateUntilItsUserMovesIt) {
+    Panel& p = startIdentified();
+    const auto settle = [] {
+        for (int round = 0; round < 5; ++round) QApplication::processEvents();
+    };
+    const auto restoreMainWindow = [&] {
+        p.setWindowState(WindowState::Normal);
+        p.Move(0, 1500, 13665, 11250);
+        settle();
+    };
+    restoreMainWindow();
+    Setting410PanelFrm& w = showPanel();
+    settle();
+    ASSERT_NEAR(w.Left(), p.Left() + p.Width(), 15) << "beside the restored main window";
+
+    p.setWindowState(WindowState::Maximized);
+    settle();
+    EXPECT_NEAR(w.Left(), p.Left(), 15) << "in the maximised main window's lower left corner";
+    EXPECT_NEAR(w.Top() + w.Height(), p.Top() + p.Height(), 15);
+    restoreMainWindow();
+    EXPECT_NEAR(w.Left(), p.Left() + p.Width(), 15) << "beside it again";
+    EXPECT_NEAR(w.Top(), 1500, 15);
+
+    const QPoint put = w.surface()->pos() + QPoint(-60, 45);
+    w.surface()->move(put);  // as the user's drag moves it: not through the window's code
+    settle();
+    p.setWindowState(WindowState::Maximized);
+    settle();
+    EXPECT_EQ(w.surface()->pos(), put);
+}
+
 TEST_F(SettingsTest, panelTextsFitTheirButtons) {
     startIdentified();
     Setting410PanelFrm& w = showPanel();

@@ -66,18 +66,16 @@ TEST_F(WindowPlacementTest, aFrameAskedForWhileTheManagerFramesTheWindowGoesOutW
     window.show();
     settle();
     EXPECT_EQ(WindowPlacement::find(window), &placement) << "one placement, owned by the window";
-    EXPECT_EQ(placement.state(), PlacementState::AwaitingFrame);
-    EXPECT_TRUE(placement.framingPending()) << "mapped, but no borders stated";
 
     placement.give(QRect(50, 60, 300, 200));
     settle();
     EXPECT_EQ(window.geometry(), QRect(100, 100, 200, 100)) << "the frame waits for the borders";
+    EXPECT_EQ(placement.requested(), QRect(50, 60, 300, 200)) << "the window's frame to its code";
     EXPECT_EQ(framed, 0);
 
     borders->borders = QMargins(4, 24, 4, 4);
     placement.bordersChanged();
     settle();
-    EXPECT_EQ(placement.state(), PlacementState::Placed);
     EXPECT_EQ(window.size(), QSize(292, 172)) << "the client: the frame less the borders";
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(50, 60));
     EXPECT_EQ(framed, 1);
@@ -86,10 +84,40 @@ TEST_F(WindowPlacementTest, aFrameAskedForWhileTheManagerFramesTheWindowGoesOutW
     settle();
     EXPECT_EQ(framed, 1) << "once per show";
     window.hide();
-    EXPECT_EQ(placement.state(), PlacementState::Unshown);
     window.show();
     settle();
     EXPECT_EQ(framed, 2) << "framed again after a new show";
+}
+
+// A frame given while the window is hidden goes out at once, with the borders known then; shown and
+// framed with other borders, the window takes it again with those. A frame still waiting for the
+// window manager when the window is hidden goes out then.
+TEST_F(WindowPlacementTest, aFrameGivenWhileHiddenGoesOutAtOnceAndAgainWithTheBordersTheWindowIsFramedWith) {
+    WindowPlacement& placement = WindowPlacement::of(window);
+    placement.give(QRect(40, 50, 300, 200));
+    EXPECT_EQ(window.geometry(), QRect(40, 50, 300, 200)) << "no borders known before the first show";
+
+    window.show();
+    settle();
+    ASSERT_EQ(window.size(), QSize(300, 200)) << "the frame waits for the borders";
+    borders->borders = QMargins(4, 24, 4, 4);
+    placement.bordersChanged();
+    settle();
+    EXPECT_EQ(window.size(), QSize(292, 172)) << "the frame less the borders stated";
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(40, 50));
+    EXPECT_FALSE(placement.requested());
+
+    // A frame given while the manager frames the window anew waits; hidden, the window takes it.
+    window.hide();
+    borders->borders.reset();
+    window.show();
+    settle();
+    placement.give(QRect(80, 90, 320, 240));
+    settle();
+    ASSERT_EQ(window.size(), QSize(292, 172)) << "the frame waits for the borders";
+    window.hide();
+    EXPECT_EQ(placement.outerFrame(), QRect(80, 90, 320, 240));
+    EXPECT_FALSE(placement.requested());
 }
 
 TEST_F(WindowPlacementTest, theBordersAreAskedForWhenTheWindowIsFramedAndWhenTheyChangeOnly) {
@@ -97,7 +125,7 @@ TEST_F(WindowPlacementTest, theBordersAreAskedForWhenTheWindowIsFramedAndWhenThe
     window.show();
     settle();
     WindowPlacement& placement = WindowPlacement::of(window);
-    ASSERT_EQ(placement.state(), PlacementState::Placed);
+    ASSERT_EQ(placement.borders(), QMargins(2, 20, 2, 2));
     const int afterFraming = borders->reads;
     EXPECT_LE(afterFraming, 2) << "when made and when first mapped";
 
@@ -153,9 +181,7 @@ TEST_F(WindowPlacementTest, aManagerThatWillNotHaveTheFrameIsAskedAFewTimesAndAg
     StubbornManager manager(window, tooLarge);
     window.show();
     for (int i = 0; i < 40; ++i) settle();
-    WindowPlacement& placement = WindowPlacement::of(window);
     EXPECT_EQ(manager.asks, kMaxFitTries);
-    EXPECT_EQ(placement.state(), PlacementState::GivenUp);
     EXPECT_EQ(window.size(), tooLarge) << "left as the manager keeps it";
 
     window.hide();
@@ -165,9 +191,9 @@ TEST_F(WindowPlacementTest, aManagerThatWillNotHaveTheFrameIsAskedAFewTimesAndAg
 }
 
 // A window manager that keeps a window wider than the screen: once the placement has given up on
-// the frame it asked for, a window that needs another frame (here: moved down) is asked again, and
-// the state says so until the manager has answered kMaxFitTries times more.
-TEST_F(WindowPlacementTest, afterGivingUpAWindowThatNeedsAnotherFrameIsAskedAgainAndTheStateSaysSo) {
+// the frame it asked for, a window that needs another frame (here: moved down) is asked for that
+// one kMaxFitTries times more, and a check that finds nothing new asks nothing.
+TEST_F(WindowPlacementTest, afterGivingUpAWindowThatNeedsAnotherFrameIsAskedForItAgain) {
     borders->managerFrames = false;
     const QSize tooWide(area().width() + 200, 100);
     window.setGeometry(QRect(area().topLeft() + QPoint(0, 40), tooWide));
@@ -176,14 +202,17 @@ TEST_F(WindowPlacementTest, afterGivingUpAWindowThatNeedsAnotherFrameIsAskedAgai
     for (int i = 0; i < 40; ++i) settle();
     WindowPlacement& placement = WindowPlacement::of(window);
     ASSERT_EQ(manager.asks, kMaxFitTries);
-    ASSERT_EQ(placement.state(), PlacementState::GivenUp);
-
-    window.move(window.x(), window.y() + 50);
     placement.keepOnScreen();
-    EXPECT_EQ(placement.state(), PlacementState::Asking) << "a frame lower down is asked for";
+    for (int i = 0; i < 40; ++i) settle();
+    ASSERT_EQ(manager.asks, kMaxFitTries) << "given up";
+
+    const QPoint lower(window.x(), window.y() + 50);
+    window.move(lower);
+    placement.keepOnScreen();
     for (int i = 0; i < 40; ++i) settle();
     EXPECT_EQ(manager.asks, 2 * kMaxFitTries);
-    EXPECT_EQ(placement.state(), PlacementState::GivenUp);
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(area().left(), lower.y()))
+        << "asked at its new height";
 }
 
 // Borders a window manager changes after a frame went out (a new theme, a window undecorated): the
@@ -193,7 +222,6 @@ TEST_F(WindowPlacementTest, aFrameGoesOutAgainWhenTheBordersChangeAfterItWasAppl
     window.show();
     settle();
     WindowPlacement& placement = WindowPlacement::of(window);
-    ASSERT_EQ(placement.state(), PlacementState::Placed);
     const QRect frame(60, 70, 320, 240);
     placement.give(frame);
     settle();
@@ -204,7 +232,6 @@ TEST_F(WindowPlacementTest, aFrameGoesOutAgainWhenTheBordersChangeAfterItWasAppl
     settle();
     EXPECT_EQ(window.size(), QSize(318, 231)) << "the frame less the new borders";
     EXPECT_EQ(window.frameGeometry().topLeft(), frame.topLeft());
-    EXPECT_EQ(placement.state(), PlacementState::Placed);
 }
 
 // A window put partly off the screen stays there, as a user's move leaves it; once its screen's
@@ -238,7 +265,6 @@ TEST_F(WindowPlacementTest, aDialogLargerThanTheScreenTakesTheAreaItsMinimumGivi
     window.move(area().topLeft() + QPoint(40, 30));
     window.show();
     settle();
-    EXPECT_EQ(WindowPlacement::of(window).state(), PlacementState::Placed);
     EXPECT_EQ(window.frameGeometry(), area());
 }
 

@@ -18,6 +18,12 @@
 #include "platform/vb_error.h"
 #include "support/stand_in_window.h"
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QSize& s, std::ostream* os) {
+    *os << s.width() << "x" << s.height();
+}
+QT_END_NAMESPACE
+
 namespace sq {
 namespace {
 
@@ -318,6 +324,47 @@ TEST_F(MdiStateTest, aChildRestoresToTheFrameItsCodeGaveOrAtLeastItsMinimum) {
     EXPECT_EQ(small.surface()->parentWidget()->size(), small.surface()->parentWidget()->minimumSize());
 }
 
+// A child whose resize rule, as the setting windows' rule does, brings it back to its minimum when
+// restored and leaves it at the size the area gives it when maximised.
+class SnappingChild : public Window {
+public:
+    SnappingChild() : Window("LEDAlarmFrm", WindowKind::MdiChild) {}
+    std::vector<WindowState> statesSeen;
+
+protected:
+    void Form_Resize() override {
+        statesSeen.push_back(windowState());
+        if (windowState() != WindowState::Normal) return;
+        if (Width() < 5600) setWidth(5600);
+        if (Height() < 4900) setHeight(4900);
+    }
+};
+
+// The toolkit clears a maximised child's state while its area resizes it and sets it again only
+// once the child's contents are laid out; the rule must still see a maximised child, or it makes
+// the child larger than the area, cut by it.
+TEST_F(MdiStateTest, aMaximisedChildTakesTheAreaAsItShrinksBelowTheChildsMinimum) {
+    windows().registerWindow("LEDAlarmFrm", [] { return std::make_unique<SnappingChild>(); });
+    auto& child = static_cast<SnappingChild&>(windows().window("LEDAlarmFrm"));
+    child.setWindowState(WindowState::Maximized);
+    child.Show();
+    settle();
+    child.statesSeen.clear();
+
+    frame.Move(0, 0, 5000, 4000);
+    settle();
+    ASSERT_LT(areaSize().height(), toPixels(4900));
+    EXPECT_EQ(child.surface()->parentWidget()->size(), areaSize());
+    EXPECT_EQ(child.windowState(), WindowState::Maximized);
+    ASSERT_FALSE(child.statesSeen.empty());
+    for (WindowState seen : child.statesSeen) EXPECT_EQ(seen, WindowState::Maximized);
+
+    // Restored, it comes back to its minimum, larger than the area.
+    child.setWindowState(WindowState::Normal);
+    settle();
+    EXPECT_NEAR(child.Height(), 4900, 15);
+}
+
 // A resize handler that enforces a minimum size, as the windows do: the new size runs the handler again.
 class SizedWindow : public Window {
 public:
@@ -430,6 +477,26 @@ TEST_F(WindowTest, frameResizedByTheWindowSystemBelowItsMinimumIsLaidOutAtTheSiz
 
 namespace sq {
 namespace {
+
+// A window given a frame while hidden and shown maximised keeps that frame as its restored one: its
+// resize handler works from it, and the window stands there once restored.
+TEST_F(WindowTest, aWindowShownMaximisedIsRestoredToTheFrameGivenWhileHiddenBordersIncluded) {
+    SizedWindow w;
+    w.Load();
+    w.Move(300, 300, 9000, 6000);
+    w.setWindowState(WindowState::Maximized);
+    w.Show();
+    QCoreApplication::processEvents();
+    QWidget& outer = *w.surface();
+    ASSERT_NE(outer.frameGeometry(), outer.geometry()) << "the platform frames windows";
+    w.widths.clear();
+
+    w.setWindowState(WindowState::Normal);
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    EXPECT_EQ(outer.frameGeometry(), QRect(20, 20, 600, 400));
+    ASSERT_FALSE(w.widths.empty());
+    EXPECT_NEAR(w.widths.front(), 9000, 1) << "the handler saw the frame it is restored to";
+}
 
 TEST_F(WindowTest, aTopLevelWindowNeverGrowsBeyondTheScreen) {
     SizedWindow w;

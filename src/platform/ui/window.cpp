@@ -69,6 +69,10 @@ void FormWidget::relayout() {
 }
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent()) {  // the MDI child frame around the surface
+        if (event->type() == QEvent::WindowStateChange && m_window) m_window->noteChildState();
+        return QWidget::eventFilter(watched, event);
+    }
     // A docked widget that changes its size or visibility moves the others.
     switch (event->type()) {
         case QEvent::Resize:
@@ -151,6 +155,7 @@ void Window::ensureShell() {
             if (QMdiArea* area = windows().mdiArea()) {
                 m_subWindow = area->addSubWindow(m_surface);
                 m_subWindow->hide();
+                m_subWindow->installEventFilter(m_surface);
             }
             break;
         case WindowKind::TopLevel:
@@ -346,9 +351,20 @@ void Window::setWindowState(WindowState state) {
 WindowState Window::windowState() const {
     QWidget* w = outer();
     if (w->isHidden()) return m_state;
+    if (m_subWindow) return m_childState;
     if (w->isMinimized()) return WindowState::Minimized;
     if (w->isMaximized()) return WindowState::Maximized;
     return WindowState::Normal;
+}
+
+// The toolkit drops a maximised child's flag for the length of any resize that is no change of
+// state, its area's resize of it included, and sets it again only after the child's contents were
+// laid out; the state the child's change events last gave is the one its area keeps.
+void Window::noteChildState() {
+    const Qt::WindowStates state = m_subWindow->windowState();
+    m_childState = state & Qt::WindowMinimized   ? WindowState::Minimized
+                   : state & Qt::WindowMaximized ? WindowState::Maximized
+                                                 : WindowState::Normal;
 }
 
 void Window::Move(double left, double top, double width, double height) {
@@ -356,7 +372,7 @@ void Window::Move(double left, double top, double width, double height) {
 }
 
 QRect Window::frameRect() const {
-    if (const std::optional<QRect>& requested = placement().requested()) return *requested;
+    if (const std::optional<QRect> requested = placement().requested()) return *requested;
     return currentFrame();
 }
 

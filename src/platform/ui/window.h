@@ -137,6 +137,7 @@ private:
     [[nodiscard]] QRect currentFrame() const;
     void giveDefaultChildFrame();
     [[nodiscard]] WindowState stateToShowIn() const;
+    void noteChildState();
     void runResize();
     void runActivate();
     void userClose();
@@ -151,6 +152,8 @@ private:
     bool m_resizeAgain = false;
     QEventLoop* m_modalLoop = nullptr;
     WindowState m_state = WindowState::Normal;
+    // An MDI child's state while it is shown, as its area keeps it.
+    WindowState m_childState = WindowState::Normal;
     QPointer<FormWidget> m_surface;
     QPointer<FrameWindow> m_frame;
     QPointer<QMdiArea> m_mdiArea;

@@ -50,22 +50,15 @@ void WindowPlacement::give(const QRect& frame) {
         return;
     }
     const QRect fitted = fitInside(frame, availableAreaOf(m_window));
-    if (m_window.isHidden()) {
-        // Taken at once, so that the window shows at this size (and keeps it as its restored size
-        // when shown maximised); its borders are known only once it is framed.
-        apply(fitted);
-        m_requested = fitted;
-    } else if ((m_owner.layingOut && m_owner.layingOut()) || framingPending()) {
+    // A hidden window takes it at once, so that it shows at this size (and keeps it as its restored
+    // size when shown maximised); framed with other borders than those known now, it takes it again
+    // then (frameDueAgain).
+    const bool waits =
+        !m_window.isHidden() && ((m_owner.layingOut && m_owner.layingOut()) || framingPending());
+    if (waits)
         request(fitted);
-    } else {
+    else
         apply(fitted);
-    }
-}
-
-// A window that stood placed, or was given up on, is asked for a frame again.
-void WindowPlacement::askingAgain() {
-    if (m_state == PlacementState::Placed || m_state == PlacementState::GivenUp)
-        m_state = PlacementState::Asking;
 }
 
 // A top-level window's size is the window system's to give: a request goes out and the answer comes
@@ -75,12 +68,11 @@ void WindowPlacement::askingAgain() {
 // resized from inside its own layout pass.
 void WindowPlacement::request(const QRect& frame) {
     m_requested = frame;
-    askingAgain();
     postOnce(this, m_requestPosted, [this] { applyRequested(); });
 }
 
-// The one place where a frame waits: for a hidden window until it is shown, and while the window
-// manager is framing the window until its borders are stated (keepOnScreen gives it then).
+// The one place where a frame waits: while the window manager is framing the window, until its
+// borders are stated (keepOnScreen gives it then). A window hidden meanwhile takes it at once.
 void WindowPlacement::applyRequested() {
     if (!m_requested || !placeable() || !m_window.isVisible() || framingPending()) return;
     apply(*m_requested);
@@ -100,9 +92,7 @@ void WindowPlacement::apply(const QRect& frame) {
     }
     m_window.move(frame.topLeft());
     m_window.resize(size);
-    if (!m_window.isVisible()) return;
-    askingAgain();
-    scheduleCheck();
+    if (m_window.isVisible()) scheduleCheck();
 }
 
 // A window inside another (an MDI child): no window manager and no screen to keep to.
@@ -113,6 +103,11 @@ void WindowPlacement::applyInParent(const QRect& frame) {
     m_window.move(frame.topLeft());
     m_window.resize(std::max(0, frame.width() - borders.width()),
                     std::max(0, frame.height() - borders.height()));
+}
+
+std::optional<QRect> WindowPlacement::requested() const {
+    if (m_requested) return m_requested;
+    return frameDueAgain();
 }
 
 void WindowPlacement::moveTo(const QPoint& topLeft) {
@@ -130,15 +125,17 @@ bool WindowPlacement::standsWhereGiven() const {
 
 void WindowPlacement::supersedeRequest() {
     // A window being shown reports the size it was given while hidden: no news.
-    if (m_state == PlacementState::Unshown || framingPending()) return;
+    if (m_showing == Showing::Unshown || framingPending()) return;
     m_requested.reset();
+    // The handler about to run lays the window out for the frame due again, if one is.
     if (std::optional<QRect> again = frameDueAgain()) request(*again);
 }
 
-// Borders other than those the last frame was applied with: the frame went to a window the window
-// manager had not framed yet (or had framed otherwise, as when maximised), so it is due again.
+// The one way a frame goes out again. Borders other than those the last frame was applied with: the
+// frame went to a window the window manager had not framed yet (hidden, or shown minimised or
+// maximised and restored since), or has framed anew, so it is due again.
 std::optional<QRect> WindowPlacement::frameDueAgain() const {
-    if (!m_applied || !restored() || borders() == m_appliedBorders) return std::nullopt;
+    if (!m_applied || !inNormalState() || borders() == m_appliedBorders) return std::nullopt;
     return fitInside(*m_applied, availableAreaOf(m_window));
 }
 
@@ -146,16 +143,17 @@ bool WindowPlacement::placeable() const {
     return !m_owner.placeable || m_owner.placeable();
 }
 
+bool WindowPlacement::inNormalState() const {
+    return !(m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 bool WindowPlacement::restored() const {
-    return m_window.isVisible() &&
-           !(m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    return m_window.isVisible() && inNormalState();
 }
 
 void WindowPlacement::shown(bool byCode) {
-    // Shown minimised or maximised, the window keeps the frame given while hidden as its restored one.
-    if (byCode && !restored()) m_requested.reset();
-    if (byCode || m_state == PlacementState::Unshown) {
-        m_state = PlacementState::AwaitingFrame;
+    if (byCode || m_showing == Showing::Unshown) {
+        m_showing = Showing::AwaitingFrame;
         m_tries = 0;
         m_asked = QRect();
         m_managerFrames = frameBorders().statedByManager();
@@ -165,8 +163,11 @@ void WindowPlacement::shown(bool byCode) {
 }
 
 void WindowPlacement::hidden(bool byCode) {
-    if (byCode) m_state = PlacementState::Unshown;
     m_awaitingExposure = true;
+    if (!byCode) return;
+    m_showing = Showing::Unshown;
+    // A frame that waited for the window manager goes out now, as to any hidden window.
+    if (m_requested) apply(*m_requested);
 }
 
 // The first exposure after a show or a restore ends the window manager's framing: its borders are
@@ -210,13 +211,18 @@ void WindowPlacement::readBorders() {
 // Checked once the event that moved the window has been handled, and the window's own resize
 // handler has had its say.
 void WindowPlacement::scheduleCheck() {
-    postOnce(this, m_checkPosted, [this] { keepOnScreen(); });
+    postOnce(this, m_checkPosted, [this] { check(); });
+}
+
+void WindowPlacement::check() {
+    keepOnScreen();
+    reportChange();
 }
 
 void WindowPlacement::keepOnScreen() {
     if (!restored() || !placeable() || framingPending()) return;
-    if (m_state == PlacementState::AwaitingFrame) {
-        m_state = PlacementState::Placed;
+    if (m_showing == Showing::AwaitingFrame) {
+        m_showing = Showing::Shown;
         if (m_owner.framed) m_owner.framed();
         if (!restored()) return;
     }
@@ -224,10 +230,13 @@ void WindowPlacement::keepOnScreen() {
         if (!m_requestPosted) applyRequested();
         return;
     }
+    if (std::optional<QRect> again = frameDueAgain()) {
+        apply(*again);
+        return;
+    }
     const QRect now = outerFrame();
-    const QRect fitted = frameDueAgain().value_or(fitInside(now, availableAreaOf(m_window)));
+    const QRect fitted = fitInside(now, availableAreaOf(m_window));
     if (fitted == now) {
-        m_state = PlacementState::Placed;
         // Inside by itself, the user's or the code's doing, not as the echo of the last ask.
         if (now != m_asked) m_tries = 0;
         return;
@@ -242,9 +251,17 @@ void WindowPlacement::keepOnScreen() {
 bool WindowPlacement::askAgain(const QRect& frame) {
     m_tries = frame == m_asked ? m_tries + 1 : 1;
     m_asked = frame;
-    if (m_tries <= kMaxFitTries) return true;
-    m_state = PlacementState::GivenUp;
-    return false;
+    return m_tries <= kMaxFitTries;
+}
+
+void WindowPlacement::reportChange() {
+    const QRect frame = outerFrame();
+    const Qt::WindowStates state =
+        m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (frame == m_reportedFrame && state == m_reportedState) return;
+    m_reportedFrame = frame;
+    m_reportedState = state;
+    emit frameChanged();
 }
 
 QMargins bordersOf(QWidget& window) {
