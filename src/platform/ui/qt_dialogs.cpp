@@ -1,7 +1,6 @@
 #include "platform/ui/qt_dialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -14,6 +13,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpacerItem>
@@ -352,10 +352,18 @@ std::optional<PrinterChoice> QtDialogs::choosePrinter() {
     return choice;
 }
 
+// The desktop's launcher picks the viewer. What it says on the way (each browser it tried, that none
+// was found) is not the program's to show, so it goes nowhere; true when the launcher started.
 bool QtDialogs::openWithViewer(const std::string& pathOrUrl) {
-    QString s = QString::fromStdString(pathOrUrl);
-    QUrl url = s.contains("://") ? QUrl(s) : QUrl::fromLocalFile(s);
-    return QDesktopServices::openUrl(url);
+    const QString s = QString::fromStdString(pathOrUrl);
+    const QUrl url = s.contains("://") ? QUrl(s) : QUrl::fromLocalFile(s);
+    QProcess launcher;
+    launcher.setProgram(QStringLiteral("xdg-open"));
+    launcher.setArguments({QString::fromLatin1(url.toEncoded())});
+    launcher.setStandardInputFile(QProcess::nullDevice());
+    launcher.setStandardOutputFile(QProcess::nullDevice());
+    launcher.setStandardErrorFile(QProcess::nullDevice());
+    return launcher.startDetached();
 }
 
 }  // namespace sq
