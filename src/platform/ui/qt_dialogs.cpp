@@ -1,20 +1,29 @@
 #include "platform/ui/qt_dialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
+#include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "platform/write_place.h"
 
@@ -136,11 +145,106 @@ std::string qtFilterFromClassic(const std::string& classic) {
     return out.join(";;").toStdString();
 }
 
+namespace {
+
+// The names of the request's filter entries, in order.
+QStringList nameFiltersOf(const FileDialogRequest& request) {
+    return QString::fromStdString(qtFilterFromClassic(request.filter)).split(";;", Qt::SkipEmptyParts);
+}
+
+// The toolkit dialog's detail view; a platform dialog has none.
+QTreeView* detailView(QFileDialog& dialog) {
+    return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+}
+
+// What each column needs for its heading and its longest shown text; a hidden one needs nothing.
+std::vector<int> columnNeeds(const QTreeView& view) {
+    const QAbstractItemView& items = view;  // QTreeView hides the measure its base makes public
+    const QHeaderView& header = *view.header();
+    std::vector<int> needs(header.count(), 0);
+    for (int column = 0; column < header.count(); ++column)
+        if (!header.isSectionHidden(column))
+            needs[column] = std::max(items.sizeHintForColumn(column), header.sectionSizeHint(column));
+    return needs;
+}
+
+// The room the view's vertical scroll bar takes once a longer folder shows it (none while shown).
+int scrollBarRoom(const QTreeView& view) {
+    const QScrollBar& bar = *view.verticalScrollBar();
+    return bar.isVisibleTo(&view) ? 0 : bar.sizeHint().width();
+}
+
+// Resizes the window, keeping a shown one centred where it was.
+void resizeAroundCentre(QWidget& window, const QSize& size) {
+    if (!window.isVisible()) {
+        window.resize(size);
+        return;
+    }
+    QRect client = window.geometry();
+    const QPoint centre = client.center();
+    client.setSize(size.expandedTo(window.minimumSize()));
+    client.moveCenter(centre);
+    window.setGeometry(client);
+}
+
+QRect availableAreaOf(const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
+// Fits the dialog to each folder read into it for showing: the toolkit's file model reads a folder
+// in a thread, and only then are its files' names, sizes, types and dates known.
+void fitColumnsWhenRead(QFileDialog& dialog) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model || !detailView(dialog)) return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog](const QString& folder) {
+        if (QDir(folder) == dialog.directory()) fitFileDialogColumns(dialog, availableAreaOf(dialog));
+    });
+}
+
+}  // namespace
+
+void fitFileDialogColumns(QFileDialog& dialog, const QRect& area) {
+    QTreeView* view = detailView(dialog);
+    if (!view || view->header()->count() == 0) return;
+    const std::vector<int> needs = columnNeeds(*view);
+    const int others = std::accumulate(needs.begin() + 1, needs.end(), 0);
+    const int barRoom = scrollBarRoom(*view);
+
+    const int widthBefore = dialog.width();
+    const int viewportBefore = view->viewport()->width();
+    const QSize borders = dialog.frameGeometry().size() - dialog.size();
+    const int wanted = widthBefore - viewportBefore + needs[0] + others + barRoom;
+    resizeAroundCentre(dialog, QSize(std::min(std::max(widthBefore, wanted), area.width() - borders.width()),
+                                     std::min(dialog.height(), area.height() - borders.height())));
+
+    QHeaderView& header = *view->header();
+    for (int column = 1; column < header.count(); ++column)
+        if (!header.isSectionHidden(column)) header.resizeSection(column, needs[column]);
+    // The name column takes what the others leave: all it needs where the area allows.
+    const int room = viewportBefore + dialog.width() - widthBefore - barRoom - others;
+    header.resizeSection(0, std::max(room, header.minimumSectionSize()));
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, FileDialogMode mode) {
+    QString start = QString::fromStdString(request.initialDir);
+    if (!request.fileName.empty()) start += "/" + QString::fromStdString(request.fileName);
+    const QStringList filters = nameFiltersOf(request);
+    auto dialog = std::make_unique<QFileDialog>(parentWindow(), QString::fromStdString(request.title), start,
+                                                filters.join(";;"));
+    if (mode == FileDialogMode::Open)
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    else
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->selectNameFilter(filters.value(request.filterIndex - 1, filters.value(0)));
+    fitColumnsWhenRead(*dialog);
+    return dialog;
+}
+
 std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& request) {
-    QString dir = QString::fromStdString(request.initialDir);
-    if (!request.fileName.empty()) dir += "/" + QString::fromStdString(request.fileName);
-    QString path = QFileDialog::getOpenFileName(parentWindow(), QString::fromStdString(request.title), dir,
-                                                QString::fromStdString(qtFilterFromClassic(request.filter)));
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(request, FileDialogMode::Open);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    const QString path = dialog->selectedFiles().value(0);
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
 }
@@ -153,15 +257,11 @@ std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request)
 
 // The dialog asks before it overwrites a file, and adds no extension to the name typed.
 std::optional<SaveFileAnswer> QtDialogs::saveFileAs(const FileDialogRequest& request) {
-    QString dir = QString::fromStdString(request.initialDir);
-    if (!request.fileName.empty()) dir += "/" + QString::fromStdString(request.fileName);
-    const QStringList filters =
-        QString::fromStdString(qtFilterFromClassic(request.filter)).split(";;", Qt::SkipEmptyParts);
-    QString selected = filters.value(request.filterIndex - 1, filters.value(0));
-    QString path = QFileDialog::getSaveFileName(parentWindow(), QString::fromStdString(request.title), dir,
-                                                filters.join(";;"), &selected);
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(request, FileDialogMode::Save);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    const QString path = dialog->selectedFiles().value(0);
     if (path.isEmpty()) return std::nullopt;
-    const auto index = filters.indexOf(selected);
+    const auto index = nameFiltersOf(request).indexOf(dialog->selectedNameFilter());
     return SaveFileAnswer{path.toStdString(), index < 0 ? 1 : static_cast<int>(index) + 1};
 }
 
@@ -252,10 +352,18 @@ std::optional<PrinterChoice> QtDialogs::choosePrinter() {
     return choice;
 }
 
+// The desktop's launcher picks the viewer. What it says on the way (each browser it tried, that none
+// was found) is not the program's to show, so it goes nowhere; true when the launcher started.
 bool QtDialogs::openWithViewer(const std::string& pathOrUrl) {
-    QString s = QString::fromStdString(pathOrUrl);
-    QUrl url = s.contains("://") ? QUrl(s) : QUrl::fromLocalFile(s);
-    return QDesktopServices::openUrl(url);
+    const QString s = QString::fromStdString(pathOrUrl);
+    const QUrl url = s.contains("://") ? QUrl(s) : QUrl::fromLocalFile(s);
+    QProcess launcher;
+    launcher.setProgram(QStringLiteral("xdg-open"));
+    launcher.setArguments({QString::fromLatin1(url.toEncoded())});
+    launcher.setStandardInputFile(QProcess::nullDevice());
+    launcher.setStandardOutputFile(QProcess::nullDevice());
+    launcher.setStandardErrorFile(QProcess::nullDevice());
+    return launcher.startDetached();
 }
 
 }  // namespace sq
