@@ -4,17 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>  // renameat2 and its flags
-#ifndef RENAME_NOREPLACE
-#include <linux/fs.h>
-#include <sys/syscall.h>
-#define SQ_RENAMEAT2_BY_SYSCALL
-#endif
-
 #include <cerrno>
+#include <cstdio>  // the flags of renameat2
 #include <fstream>
 #include <sstream>
+#ifndef RENAME_NOREPLACE
+#include <linux/fs.h>
+#endif
 
+#include "platform/write_calls.h"
 #include "platform/write_switches.h"
 
 namespace sq {
@@ -58,27 +56,12 @@ void giveOwnerAndMode(int fd, const std::optional<struct stat>& old, bool untrus
     ::fchmod(fd, mode);
 }
 
-int renameIn(int folder, const std::string& from, const std::string& to, unsigned flags) {
-#ifdef SQ_RENAMEAT2_BY_SYSCALL
-    const int result =
-        static_cast<int>(::syscall(SYS_renameat2, folder, from.c_str(), folder, to.c_str(), flags));
-#else
-    const int result = ::renameat2(folder, from.c_str(), folder, to.c_str(), flags);
-#endif
-    return result == 0 ? 0 : errno;
-}
-
 // The errors by which a system or a file system says that it cannot rename with these flags.
 bool lacksGuardedRename(int error) {
     return error == EINVAL || error == ENOSYS;
 }
 
 }  // namespace
-
-WriteSwitches& writeSwitches() {
-    static WriteSwitches switches;
-    return switches;
-}
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteMode mode) : m_mode(mode) {
     if (const int error = open(path)) fail(error);
@@ -89,7 +72,7 @@ int AtomicFileWriter::open(const std::string& path) {
     if (const int error = m_place.resolve(path)) return error;
     std::optional<struct stat> existing;
     if (const int error = lookAtTarget(existing)) return error;
-    return m_file.create(m_place.folder(), writeSwitches().namedTemporaryFiles);
+    return m_file.create(m_place.folder());
 }
 
 void AtomicFileWriter::fail(int error) {
@@ -155,10 +138,6 @@ int AtomicFileWriter::placeOnce() {
     std::optional<struct stat> existing;
     if (const int error = lookAtTarget(existing)) return error;
     giveOwnerAndMode(m_file.fd(), existing, existing && m_place.mayBeOthersLink(*existing));
-    if (writeSwitches().unguardedRenames) {
-        if (const int error = m_file.giveName()) return error;
-        return renameIn(m_place.folder(), m_file.name(), m_place.name(), 0);
-    }
     return existing ? exchangeWithOld() : placeWhereNothingIs();
 }
 
@@ -166,18 +145,26 @@ int AtomicFileWriter::placeOnce() {
 // that it replaces nothing. Where the file system cannot rename so, the look just made is the last
 // one: whatever takes the name between it and the plain rename is replaced.
 int AtomicFileWriter::placeWhereNothingIs() {
-    const std::string& target = m_place.name();
-    if (m_file.name().empty()) return m_file.linkAs(target);
-    const int error = renameIn(m_place.folder(), m_file.name(), target, RENAME_NOREPLACE);
-    return lacksGuardedRename(error) ? renameIn(m_place.folder(), m_file.name(), target, 0) : error;
+    if (m_file.name().empty()) return m_file.linkAs(m_place.name());
+    const int error = renameTemporary(RENAME_NOREPLACE);
+    return lacksGuardedRename(error) ? renameTemporary(0) : error;
 }
 
-// Over a regular file the two names are exchanged; what came away is looked at after.
+// Over a regular file the two names are exchanged; what came away is looked at after. Where the file
+// system cannot exchange them, a plain rename replaces the old file.
 int AtomicFileWriter::exchangeWithOld() {
     if (const int error = m_file.giveName()) return error;
-    const int error = renameIn(m_place.folder(), m_file.name(), m_place.name(), RENAME_EXCHANGE);
-    if (lacksGuardedRename(error)) return renameIn(m_place.folder(), m_file.name(), m_place.name(), 0);
+    const int error = renameTemporary(RENAME_EXCHANGE);
+    if (lacksGuardedRename(error)) return renameTemporary(0);
     return error != 0 ? error : dropSwappedOut();
+}
+
+// Renames the temporary file to the target's name. Unless the two names were exchanged, the
+// temporary's name is gone then.
+int AtomicFileWriter::renameTemporary(unsigned flags) {
+    const int error = renameInFolder(m_place.folder(), m_file.name(), m_place.name(), flags);
+    if (error == 0 && flags != RENAME_EXCHANGE) m_file.forgetName();
+    return error;
 }
 
 // After an exchange, what stood at the target's name stands at the temporary's. A regular file that
@@ -210,20 +197,20 @@ void AtomicFileWriter::swapBack() {
     struct stat ours {};
     struct stat back {};
     if (::fstat(m_file.fd(), &ours) != 0 ||
-        renameIn(folder, m_file.name(), m_place.name(), RENAME_EXCHANGE) != 0 ||
+        renameInFolder(folder, m_file.name(), m_place.name(), RENAME_EXCHANGE) != 0 ||
         ::fstatat(folder, m_file.name().c_str(), &back, AT_SYMLINK_NOFOLLOW) != 0) {
         m_file.forgetName();
         return;
     }
     if (sameFile(back, ours)) return;
-    (void)renameIn(folder, m_file.name(), m_place.name(), RENAME_EXCHANGE);
+    (void)renameInFolder(folder, m_file.name(), m_place.name(), RENAME_EXCHANGE);
     m_file.forgetName();
 }
 
 bool AtomicFileWriter::commit(std::string* reason) {
     flushBuffer();
     if (m_file.fd() < 0 && m_error == 0) m_error = EBADF;  // committed before
-    if (m_file.fd() >= 0 && ::fsync(m_file.fd()) != 0) fail(errno);
+    if (const int error = m_file.fd() >= 0 ? flushFile(m_file.fd()) : 0) fail(error);
     if (m_file.fd() >= 0) putInPlace();
     if (m_error == 0) return true;
     discard();

@@ -61,6 +61,7 @@ private:
     int placeOnce();
     int placeWhereNothingIs();
     int exchangeWithOld();
+    int renameTemporary(unsigned flags);
     int dropSwappedOut();
     void swapBack();
     void fail(int error);

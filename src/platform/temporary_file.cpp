@@ -12,6 +12,8 @@
 #include <random>
 #include <string_view>
 
+#include "platform/write_calls.h"
+
 namespace sq {
 
 namespace {
@@ -71,26 +73,23 @@ std::string randomTemporaryName() {
 }
 
 // Gives the unnamed file `fd` the name `name` in `folder`, where nothing stands there. Through its
-// descriptor where the process may (CAP_DAC_READ_SEARCH), else through the process's own entry for
-// it in /proc, which names that descriptor and nothing another user controls.
+// descriptor where the kernel lets the process (CAP_DAC_READ_SEARCH, or since Linux 6.10 the
+// process that opened it), else through the process's own entry for it in /proc, which names that
+// descriptor and nothing another user controls.
 int linkUnnamed(int fd, int folder, const std::string& name) {
-    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    if (errno != ENOENT && errno != EPERM) return errno;
-    return ::linkat(AT_FDCWD, procPathOf(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
-                                                                                                    : errno;
+    const int error = linkDescriptor(fd, folder, name);
+    if (error != ENOENT && error != EPERM) return error;
+    return linkName(AT_FDCWD, procPathOf(fd), folder, name, true);
 }
 
-// A file without a name in `folder` (O_TMPFILE), or an invalid descriptor with errno set.
-FileDescriptor openUnnamed(int folder) {
-    FileDescriptor fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    // Most processes may give it a name only through /proc: without it, it could never be put in
-    // place.
-    struct stat st {};
-    if (fd && ::lstat(procPathOf(fd.get()).c_str(), &st) != 0) {
-        fd.reset();
-        errno = EOPNOTSUPP;
-    }
-    return fd;
+// A file without a name in `folder` (O_TMPFILE).
+int openUnnamed(int folder, FileDescriptor& fd) {
+    if (const int error = createUnnamedFile(folder, 0600, fd)) return error;
+    // Older kernels let most processes give it a name only through /proc: without it, it could
+    // never be put in place.
+    if (procNamesFile(fd.get()) == 0) return 0;
+    fd.reset();
+    return EOPNOTSUPP;
 }
 
 // The errors by which a system or a file system says that it makes no files without a name.
@@ -98,19 +97,19 @@ bool lacksUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// A named temporary file in `folder`, its name in `name`, or an invalid descriptor with errno set.
-FileDescriptor openNamed(int folder, std::string& name) {
+// A named temporary file in `folder`, its name in `name`; 0, or the error.
+int openNamed(int folder, FileDescriptor& fd, std::string& name) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string candidate = randomTemporaryName();
-        FileDescriptor fd(
+        fd.reset(
             ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd) {
             name = std::move(candidate);
-            return fd;
+            return 0;
         }
-        if (errno != EEXIST) break;
+        if (errno != EEXIST) return errno;
     }
-    return FileDescriptor();
+    return EEXIST;
 }
 
 }  // namespace
@@ -122,13 +121,13 @@ bool isTemporaryName(std::string_view name) {
                        [](char c) { return kTemporaryAlphabet.find(c) != std::string_view::npos; });
 }
 
-int TemporaryFile::create(int folder, bool named) {
+int TemporaryFile::create(int folder) {
     discard();
     m_folder = folder;
     removeStaleTemporaries(folder);
-    if (!named) m_fd = openUnnamed(folder);
-    if (!m_fd && (named || lacksUnnamedFiles(errno))) m_fd = openNamed(folder, m_name);
-    if (!m_fd) return errno;
+    int error = openUnnamed(folder, m_fd);
+    if (lacksUnnamedFiles(error)) error = openNamed(folder, m_fd, m_name);
+    if (error != 0) return error;
     // Marks the file as in use for sweepers, under whatever name it takes; a file system without
     // locks only loses that mark.
     (void)::flock(m_fd.get(), LOCK_EX | LOCK_NB);

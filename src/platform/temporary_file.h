@@ -30,9 +30,9 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     // Makes the file, open for writing with mode 0600, in `folder` (a descriptor that the caller
-    // keeps open while this file lives): unnamed unless `named` or the file system cannot, named
+    // keeps open while this file lives): unnamed where the file system and /proc allow it, named
     // otherwise. 0, or the error.
-    [[nodiscard]] int create(int folder, bool named);
+    [[nodiscard]] int create(int folder);
 
     [[nodiscard]] int fd() const { return m_fd.get(); }
     // The file's name in the folder; empty while it has none.

@@ -1,6 +1,7 @@
 // The atomic writer changes the file only at a commit, and a failed or dropped write leaves the old
 // file and nothing beside it; it replaces only a regular file or puts one where nothing is, also
-// when something else takes the name during the write; through links it writes the file they lead
+// when something else takes the name during the write, and whatever the file system or the kernel
+// answers its system calls, through its own fallbacks; through links it writes the file they lead
 // to, but not through another user's link in a shared sticky folder, nor over another user's file
 // there; a folder on the path swapped for a link during the write cannot redirect it; the new file
 // keeps the old one's mode and owner, and a new one gets its mode from the umask without setting
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "platform/text_file.h"
+#include "platform/write_switches.h"
 #include "support/file_size_limit.h"
 #include "support/other_user.h"
 #include "support/special_files.h"
@@ -302,6 +304,187 @@ TEST(AtomicFileTest, whereARenameCannotBeGuardedALastLookAndAPlainRenamePutTheFi
         EXPECT_FALSE(late.commit(&reason));
         EXPECT_EQ(reason, "Not a regular file");
         EXPECT_EQ(nodesIn(dir), (std::map<std::string, NodeAt>{{"out.qvx", NodeAt{S_IFIFO, 0, {}}}}));
+    });
+}
+
+// What stands at a name, for a test's expectation: "nothing", "a pipe", or a regular file's bytes.
+std::string describe(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    return readFileBytes(path).value_or("unreadable");
+}
+
+// What stands at temporary files' names in the folder, described.
+std::multiset<std::string> leftAtTemporaryNames(const std::string& dir) {
+    std::multiset<std::string> left;
+    for (const std::string& name : namesIn(dir))
+        if (isTemporaryName(name)) left.insert(describe(dir + "/" + name));
+    return left;
+}
+
+// The one temporary file's name in the folder; empty where there is not exactly one.
+std::string temporaryIn(const std::string& dir) {
+    std::string found;
+    int count = 0;
+    for (const std::string& name : namesIn(dir))
+        if (isTemporaryName(name)) found = name, ++count;
+    return count == 1 ? found : std::string();
+}
+
+// Every answer that a file system or a kernel gives the writer's system calls leads it to a whole
+// write by its own fallback, with the same guarantees: a new file, one replaced with its mode, a
+// create-only write refused where a file is and made where none is, nothing left beside them. An
+// error that is no such answer fails every write with its reason and leaves the old file.
+TEST(AtomicFileTest, everyAnswerAFileSystemOrKernelMayGiveLeadsToAWholeWriteThroughItsFallback) {
+    const struct {
+        const char* what;
+        WriteSwitches answers;
+        int error = 0;            // every write fails with it
+        int createOnlyError = 0;  // a create-only write where nothing is fails with it
+    } cases[] = {
+        {"no unnamed files (EOPNOTSUPP)", {.unnamedFiles = EOPNOTSUPP}},
+        {"no unnamed files, as a kernel before them (EISDIR)", {.unnamedFiles = EISDIR}},
+        {"no unnamed files (EINVAL)", {.unnamedFiles = EINVAL}},
+        {"no /proc", {.procFs = ENOENT}},
+        {"descriptors named only through /proc (ENOENT)", {.linkDescriptor = ENOENT}},
+        {"descriptors named only through /proc (EPERM)", {.linkDescriptor = EPERM}},
+        {"no rename flags (EINVAL)", {.renameFlags = EINVAL}},
+        {"no renameat2 (ENOSYS)", {.renameFlags = ENOSYS}},
+        {"neither unnamed files nor rename flags", {.unnamedFiles = EOPNOTSUPP, .renameFlags = EINVAL}},
+        {"unnamed files that fail for another reason", {.unnamedFiles = EIO}, EIO},
+        {"a folder that takes no further name", {.hardLinks = ENOSPC}, ENOSPC},
+        {"a file whose flush fails", {.fileFlush = EIO}, EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sqtest::ScopedWriteSwitches switches(c.answers);
+        const std::string dir = sqtest::makeTempDir("answers");
+        const std::string path = dir + "/out.qvx";
+        std::string reason;
+        if (c.error != 0) {
+            std::ofstream(path) << "old";
+            EXPECT_FALSE(writeFileAtomic(dir + "/new.qvx", "new", &reason));
+            EXPECT_EQ(reason, std::strerror(c.error));
+            EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
+            EXPECT_EQ(reason, std::strerror(c.error));
+            EXPECT_EQ(readFileBytes(path), std::optional<std::string>("old"));
+            EXPECT_EQ(namesIn(dir), std::set<std::string>{"out.qvx"});
+            continue;
+        }
+        EXPECT_TRUE(writeFileAtomic(path, "old", &reason)) << reason;
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        EXPECT_TRUE(writeFileAtomic(path, "new", &reason)) << reason;
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>("new"));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+        EXPECT_FALSE(writeFileAtomic(path, "again", &reason, WriteMode::CreateOnly));
+        EXPECT_EQ(reason, std::strerror(EEXIST));
+        reason.clear();
+        EXPECT_EQ(writeFileAtomic(dir + "/created.ini", "created", &reason, WriteMode::CreateOnly),
+                  c.createOnlyError == 0);
+        EXPECT_EQ(reason, c.createOnlyError == 0 ? "" : std::strerror(c.createOnlyError));
+        std::set<std::string> expected{"out.qvx"};
+        if (c.createOnlyError == 0) expected.insert("created.ini");
+        EXPECT_EQ(namesIn(dir), expected);
+    }
+}
+
+// After the names of the new and the old file were exchanged, what came away is looked at: the old
+// file goes, whether it is still there or gone already; anything else is put back, and a file that
+// takes the name while that happens is put back too. Nothing that is not the writer's own is ever
+// removed: what cannot be put back stays at a temporary file's name.
+TEST(AtomicFileTest, whatAnExchangeBringsAwayIsRemovedOnlyWhenItIsTheOldFile) {
+    using Act = std::function<void(const std::string& dir, const std::string& path)>;
+    const Act none;
+    const Act pipeComes = [](auto&, auto& path) {
+        ASSERT_TRUE(sqtest::makeFifo(path + ".pipe"));
+        ASSERT_EQ(std::rename((path + ".pipe").c_str(), path.c_str()), 0);
+    };
+    const Act newcomerComes = [](auto&, auto& path) {
+        std::ofstream(path + ".newcomer") << "newcomer";
+        ASSERT_EQ(std::rename((path + ".newcomer").c_str(), path.c_str()), 0);
+    };
+    const Act targetGoes = [](auto&, auto& path) { ASSERT_EQ(::unlink(path.c_str()), 0); };
+    const Act temporaryGoes = [](auto& dir, auto&) {
+        const std::string name = temporaryIn(dir);
+        ASSERT_FALSE(name.empty());
+        ASSERT_EQ(::unlink((dir + "/" + name).c_str()), 0);
+    };
+    const struct {
+        const char* what;
+        Act beforeExchange;  // before the first exchange of the names
+        Act afterExchange;   // after it
+        Act beforeSwapBack;  // before the names are exchanged back
+        Act afterSwapBack;   // after that
+        std::string reason;  // "" where the write succeeds
+        std::string atTarget;
+        std::multiset<std::string> leftAtTemporaryNames;
+    } cases[] = {
+        {"the old file", none, none, none, none, "", "new", {}},
+        {"the old file, gone already", none, temporaryGoes, none, none, "", "new", {}},
+        {"nothing: the old file went before the exchange", targetGoes, none, none, none, "", "new", {}},
+        {"a pipe", pipeComes, none, none, none, "Not a regular file", "a pipe", {}},
+        {"a pipe, while a newcomer takes the name",
+         pipeComes,
+         none,
+         newcomerComes,
+         none,
+         "Not a regular file",
+         "newcomer",
+         {"a pipe"}},
+        {"a pipe, while the new file goes",
+         pipeComes,
+         none,
+         targetGoes,
+         none,
+         "Not a regular file",
+         "nothing",
+         {"a pipe"}},
+        {"a pipe, and the new file goes at once",
+         pipeComes,
+         none,
+         none,
+         temporaryGoes,
+         "Not a regular file",
+         "a pipe",
+         {}},
+    };
+    sqtest::withEachTemporaryKind([&](bool) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string dir = sqtest::makeTempDir("exchange");
+            const std::string path = dir + "/out.qvx";
+            ASSERT_TRUE(writeFileAtomic(path, "old"));
+            const sqtest::ScopedWriteSwitches switches;
+            int renames = 0;
+            // Acts at the first two renames only: the exchange and the exchange back.
+            const auto act = [&](const Act& atExchange, const Act& atSwapBack) {
+                const Act& step = renames == 1 ? atExchange : renames == 2 ? atSwapBack : none;
+                if (step) step(dir, path);
+            };
+            switches->before = [&](WriteCall call) {
+                if (call != WriteCall::Rename) return;
+                ++renames;
+                act(c.beforeExchange, c.beforeSwapBack);
+            };
+            switches->after = [&](WriteCall call, int) {
+                if (call == WriteCall::Rename) act(c.afterExchange, c.afterSwapBack);
+            };
+            std::string reason;
+            EXPECT_EQ(writeFileAtomic(path, "new", &reason), c.reason.empty());
+            switches->before = nullptr;
+            switches->after = nullptr;
+            EXPECT_EQ(reason, c.reason);
+            EXPECT_EQ(describe(path), c.atTarget);
+            EXPECT_EQ(leftAtTemporaryNames(dir), c.leftAtTemporaryNames);
+            std::set<std::string> names = namesIn(dir);
+            std::erase_if(names, [](const std::string& name) { return isTemporaryName(name); });
+            EXPECT_EQ(names,
+                      c.atTarget == "nothing" ? std::set<std::string>{} : std::set<std::string>{"out.qvx"});
+        }
     });
 }
 
