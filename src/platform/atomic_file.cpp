@@ -61,6 +61,11 @@ bool lacksGuardedRename(int error) {
     return error == EINVAL || error == ENOSYS;
 }
 
+// The errors by which a file system says that it makes no hard links.
+bool lacksHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP;
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteMode mode) : m_mode(mode) {
@@ -123,7 +128,7 @@ void AtomicFileWriter::putInPlace() {
         if (!nameChanged) break;
     }
     if (error != 0) return fail(error);
-    m_file.forgetName();  // the target's name now
+    m_file.dropName();  // a name it had beside the target's
     m_file.discard();
 }
 
@@ -142,12 +147,17 @@ int AtomicFileWriter::placeOnce() {
 }
 
 // An unnamed file is linked at the name, which never replaces anything; a named one is renamed so
-// that it replaces nothing. Where the file system cannot rename so, the look just made is the last
-// one: whatever takes the name between it and the plain rename is replaced.
+// that it replaces nothing, or, where the file system cannot rename so, linked there (its own name
+// goes once it has its place). Only where the file system has no hard links either may a write
+// that may replace fall back to a plain rename: the look just made is then the last one, and
+// whatever takes the name between it and the rename is replaced.
 int AtomicFileWriter::placeWhereNothingIs() {
     if (m_file.name().empty()) return m_file.linkAs(m_place.name());
     const int error = renameTemporary(RENAME_NOREPLACE);
-    return lacksGuardedRename(error) ? renameTemporary(0) : error;
+    if (!lacksGuardedRename(error)) return error;
+    const int linkError = m_file.linkAs(m_place.name());
+    if (!lacksHardLinks(linkError) || m_mode == WriteMode::CreateOnly) return linkError;
+    return renameTemporary(0);
 }
 
 // Over a regular file the two names are exchanged; what came away is looked at after. Where the file

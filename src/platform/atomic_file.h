@@ -9,10 +9,12 @@
 //   that fails, is refused or is never committed leaves nothing behind.
 // - Only a regular file is replaced, or a file put where nothing is; a device, a pipe, a socket or a
 //   folder at the name is refused and left as it is, also when it takes the name during the write:
-//   where nothing stood at the last look the file is put in place without replacing anything, and
-//   over a regular file the two are exchanged, undone when what came away was something else.
-//   Where the file system cannot rename so, a last look and a plain rename remain, and something
-//   that takes the name between the two is replaced.
+//   where nothing stood at the last look the file is put in place without replacing anything (by a
+//   rename that replaces nothing or by a hard link), and over a regular file the two are exchanged,
+//   undone when what came away was something else. Where the file system cannot exchange names, a
+//   last look and a plain rename remain, and something that takes the name between the two is
+//   replaced; where it has neither such renames nor hard links, the same holds where nothing stood,
+//   and a write that may only create is refused.
 // - The new file keeps the old one's mode, and its owner and group where the process may give them
 //   (set-id bits are dropped where not); a new file gets the mode a plain create gives, and so, at
 //   most, does one replacing a file with other names in a shared folder (write_place.h).

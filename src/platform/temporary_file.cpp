@@ -149,12 +149,17 @@ int TemporaryFile::giveName() {
 }
 
 int TemporaryFile::linkAs(const std::string& name) {
-    return linkUnnamed(m_fd.get(), m_folder, name);
+    if (m_name.empty()) return linkUnnamed(m_fd.get(), m_folder, name);
+    return linkName(m_folder, m_name, m_folder, name, false);
+}
+
+void TemporaryFile::dropName() {
+    if (!m_name.empty()) ::unlinkat(m_folder, m_name.c_str(), 0);
+    m_name.clear();
 }
 
 void TemporaryFile::discard() {
-    if (!m_name.empty()) ::unlinkat(m_folder, m_name.c_str(), 0);
-    m_name.clear();
+    dropName();
     m_fd.reset();
 }
 

@@ -40,11 +40,14 @@ public:
 
     // Gives an unnamed file a temporary name; 0, or the error. A named file keeps its name.
     [[nodiscard]] int giveName();
-    // Puts an unnamed file at `name` in the folder where nothing stands there, as one step that
-    // never replaces anything: 0, EEXIST when something does, or another error.
+    // Gives the file the name `name` in the folder too, where nothing stands there, as one step that
+    // never replaces anything: 0, EEXIST when something does, or another error. A named file keeps
+    // its own name as well, until dropName().
     [[nodiscard]] int linkAs(const std::string& name);
     // The name is no longer the file's own (it was renamed away): discard() leaves it.
     void forgetName() { m_name.clear(); }
+    // Removes the file's own name, if it has one.
+    void dropName();
     // Removes the file's name, if it has one, and closes it.
     void discard();
 

@@ -277,9 +277,9 @@ TEST(AtomicFileTest, aPipeThatTakesTheNameAtAnyMomentOfAWriteIsNeverReplaced) {
     });
 }
 
-// Where a rename cannot be guarded, a last look and a plain rename still put the file in place,
-// over a regular file with its mode, or where nothing is, and refuse a pipe that took the name
-// during the write.
+// Where a rename cannot be guarded, a last look and a plain rename still put the file in place over
+// a regular file, with its mode, a link puts it where nothing is, and a pipe that took the name
+// during the write is refused.
 TEST(AtomicFileTest, whereARenameCannotBeGuardedALastLookAndAPlainRenamePutTheFileInPlace) {
     struct Restore {
         ~Restore() { sqtest::setUnguardedRenames(false); }
@@ -334,8 +334,10 @@ std::string temporaryIn(const std::string& dir) {
 
 // Every answer that a file system or a kernel gives the writer's system calls leads it to a whole
 // write by its own fallback, with the same guarantees: a new file, one replaced with its mode, a
-// create-only write refused where a file is and made where none is, nothing left beside them. An
-// error that is no such answer fails every write with its reason and leaves the old file.
+// create-only write refused where a file is and made where none is, nothing left beside them. A
+// file system that can neither guard a rename nor make a hard link cannot keep a create-only
+// write's promise, which it then refuses; and an error that is no such answer fails every write
+// with its reason and leaves the old file.
 TEST(AtomicFileTest, everyAnswerAFileSystemOrKernelMayGiveLeadsToAWholeWriteThroughItsFallback) {
     const struct {
         const char* what;
@@ -352,6 +354,14 @@ TEST(AtomicFileTest, everyAnswerAFileSystemOrKernelMayGiveLeadsToAWholeWriteThro
         {"no rename flags (EINVAL)", {.renameFlags = EINVAL}},
         {"no renameat2 (ENOSYS)", {.renameFlags = ENOSYS}},
         {"neither unnamed files nor rename flags", {.unnamedFiles = EOPNOTSUPP, .renameFlags = EINVAL}},
+        {"neither unnamed files, rename flags nor hard links",
+         {.unnamedFiles = EOPNOTSUPP, .hardLinks = EPERM, .renameFlags = EINVAL},
+         0,
+         EPERM},
+        {"neither unnamed files, rename flags nor hard links (EOPNOTSUPP)",
+         {.unnamedFiles = EOPNOTSUPP, .hardLinks = EOPNOTSUPP, .renameFlags = EINVAL},
+         0,
+         EOPNOTSUPP},
         {"unnamed files that fail for another reason", {.unnamedFiles = EIO}, EIO},
         {"a folder that takes no further name", {.hardLinks = ENOSPC}, ENOSPC},
         {"a file whose flush fails", {.fileFlush = EIO}, EIO},
@@ -390,6 +400,50 @@ TEST(AtomicFileTest, everyAnswerAFileSystemOrKernelMayGiveLeadsToAWholeWriteThro
         if (c.createOnlyError == 0) expected.insert("created.ini");
         EXPECT_EQ(namesIn(dir), expected);
     }
+}
+
+// Where renames cannot be guarded, a file put where nothing stood still replaces nothing: a name
+// that comes just before it is put in place refuses a write that only creates, and makes one that
+// may replace look again, which then refuses a pipe. Whatever came stays as it is.
+TEST(AtomicFileTest, whereRenamesCannotBeGuardedANameThatComesJustBeforeThePlacingIsNotReplaced) {
+    const struct {
+        const char* what;
+        WriteMode mode;
+        bool pipe;
+        std::string reason;
+        std::string left;
+    } cases[] = {
+        {"a file, for a write that only creates", WriteMode::CreateOnly, false, std::strerror(EEXIST),
+         "meanwhile"},
+        {"a pipe, for a write that may replace", WriteMode::Replace, true, "Not a regular file", "a pipe"},
+    };
+    const sqtest::ScopedWriteSwitches switches;
+    switches->renameFlags = EINVAL;
+    sqtest::withEachTemporaryKind([&](bool) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string dir = sqtest::makeTempDir("meanwhile");
+            const std::string path = dir + "/ControlSetting.ini";
+            bool came = false;
+            switches->before = [&](WriteCall call) {
+                const bool placing = call == WriteCall::LinkDescriptor || call == WriteCall::LinkName ||
+                                     call == WriteCall::Rename;
+                if (!placing || came) return;
+                came = true;
+                if (c.pipe)
+                    ASSERT_TRUE(sqtest::makeFifo(path));
+                else
+                    std::ofstream(path) << "meanwhile";
+            };
+            std::string reason;
+            EXPECT_FALSE(writeFileAtomic(path, "mine", &reason, c.mode));
+            switches->before = nullptr;
+            EXPECT_TRUE(came);
+            EXPECT_EQ(reason, c.reason);
+            EXPECT_EQ(describe(path), c.left);
+            EXPECT_EQ(namesIn(dir), std::set<std::string>{"ControlSetting.ini"});
+        }
+    });
 }
 
 // After the names of the new and the old file were exchanged, what came away is looked at: the old
