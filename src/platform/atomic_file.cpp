@@ -119,7 +119,8 @@ void AtomicFileWriter::writeOut(std::string_view bytes) {
 
 // The target is looked at again before each try, since anything may have taken its name meanwhile;
 // a try that finds the name changed under it (EEXIST, ENOENT) looks again. The file stays open and
-// locked until it has its place, so no sweeper takes it for a killed writer's.
+// locked until it has its place, so no sweeper takes it for a killed writer's. Once it has, the
+// folder is flushed, so that the new name outlives a power loss.
 void AtomicFileWriter::putInPlace() {
     int error = 0;
     for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
@@ -129,6 +130,7 @@ void AtomicFileWriter::putInPlace() {
     }
     if (error != 0) return fail(error);
     m_file.dropName();  // a name it had beside the target's
+    if (const int flushError = m_file.flushFolder()) return fail(flushError);
     m_file.discard();
 }
 

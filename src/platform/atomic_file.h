@@ -5,8 +5,10 @@
 //   shared folders); every later step works relative to the folder it resolved to, so that nothing
 //   done to the path meanwhile can redirect the write.
 // - The bytes go to a temporary file in that folder (platform/temporary_file.h), which is put in
-//   place only once complete and flushed to disk: until then the old file is untouched, and a write
-//   that fails, is refused or is never committed leaves nothing behind.
+//   place only once complete and flushed to disk, and the folder is flushed after it, so that a
+//   commit that succeeded outlives a power loss. Until the file has its place the old file is
+//   untouched, and a write that fails, is refused or is never committed leaves nothing behind. A
+//   flush of the folder that fails fails the write, though the new file then stands at the name.
 // - Only a regular file is replaced, or a file put where nothing is; a device, a pipe, a socket or a
 //   folder at the name is refused and left as it is, also when it takes the name during the write:
 //   where nothing stood at the last look the file is put in place without replacing anything (by a
@@ -47,8 +49,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void write(std::string_view bytes);
-    // Flushes the file to disk and puts it in place; false (with the reason) when the file could
-    // not be created, written or put in place.
+    // Flushes the file to disk, puts it in place and flushes its folder; false (with the reason)
+    // when the file could not be created, written or put in place, or a flush failed.
     bool commit(std::string* reason = nullptr);
 
     // The target was refused, the file could not be created, or a write or the commit failed.

@@ -49,9 +49,11 @@ void removeIfStale(int folder, const char* name, time_t now) {
         ::unlinkat(folder, name, 0);
 }
 
-// A folder that cannot be listed (no read permission) is not swept.
-void removeStaleTemporaries(int folder) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Sweeps the folder opened for reading as `readableFolder`; one that could not be (no read
+// permission) is not swept.
+void removeStaleTemporaries(int readableFolder) {
+    if (readableFolder < 0) return;
+    const int listing = ::dup(readableFolder);
     if (listing < 0) return;
     DIR* dir = ::fdopendir(listing);
     if (!dir) {
@@ -124,7 +126,9 @@ bool isTemporaryName(std::string_view name) {
 int TemporaryFile::create(int folder) {
     discard();
     m_folder = folder;
-    removeStaleTemporaries(folder);
+    // Opened now, so that a folder flush after the file has its place needs no new descriptor.
+    m_readableFolder.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    removeStaleTemporaries(m_readableFolder.get());
     int error = openUnnamed(folder, m_fd);
     if (lacksUnnamedFiles(error)) error = openNamed(folder, m_fd, m_name);
     if (error != 0) return error;
@@ -161,6 +165,11 @@ void TemporaryFile::dropName() {
 void TemporaryFile::discard() {
     dropName();
     m_fd.reset();
+    m_readableFolder.reset();
+}
+
+int TemporaryFile::flushFolder() const {
+    return sq::flushFolder(m_readableFolder.get(), m_fd.get());
 }
 
 }  // namespace sq

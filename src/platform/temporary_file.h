@@ -51,8 +51,14 @@ public:
     // Removes the file's name, if it has one, and closes it.
     void discard();
 
+    // Flushes the folder's names to disk, once the file has its place: the folder itself where it
+    // could be opened for reading when the file was made, else the whole file system (a folder the
+    // process may write and search but not read). 0, or the error.
+    [[nodiscard]] int flushFolder() const;
+
 private:
     int m_folder = -1;
+    FileDescriptor m_readableFolder;
     FileDescriptor m_fd;
     std::string m_name;
 };

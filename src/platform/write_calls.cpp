@@ -83,4 +83,12 @@ int flushFile(int file) {
     return answer(WriteCall::FlushFile, writeSwitches().fileFlush, [&] { return errorOf(::fsync(file)); });
 }
 
+int flushFolder(int readableFolder, int file) {
+    if (readableFolder >= 0)
+        return answer(WriteCall::FlushFolder, writeSwitches().folderFlush,
+                      [&] { return errorOf(::fsync(readableFolder)); });
+    return answer(WriteCall::FlushFileSystem, writeSwitches().folderFlush,
+                  [&] { return errorOf(::syncfs(file)); });
+}
+
 }  // namespace sq

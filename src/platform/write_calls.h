@@ -1,7 +1,7 @@
 #pragma once
 // The writer's system calls whose answer depends on the file system or the kernel: a file without a
 // name, naming a descriptor, hard links, renames that replace nothing or exchange two names, the
-// flush of a file. The writer's fallbacks hang on these answers, so every such call goes
+// flush of a file or a folder. The writer's fallbacks hang on these answers, so every such call goes
 // through here, where a test can make it answer as another file system or an older kernel would
 // (platform/write_switches.h). Each returns 0 or the error number.
 #include <sys/types.h>
@@ -27,5 +27,8 @@ namespace sq {
 [[nodiscard]] int renameInFolder(int folder, const std::string& from, const std::string& to, unsigned flags);
 // Flushes the file's bytes to disk.
 [[nodiscard]] int flushFile(int file);
+// Flushes the folder's entries to disk: through `readableFolder`, the folder opened for reading, or,
+// where it could not be (-1), the whole file system that holds the file `file`.
+[[nodiscard]] int flushFolder(int readableFolder, int file);
 
 }  // namespace sq

@@ -1,12 +1,12 @@
 // The atomic writer changes the file only at a commit, and a failed or dropped write leaves the old
 // file and nothing beside it; it replaces only a regular file or puts one where nothing is, also
 // when something else takes the name during the write, and whatever the file system or the kernel
-// answers its system calls, through its own fallbacks; through links it writes the file they lead
-// to, but not through another user's link in a shared sticky folder, nor over another user's file
-// there; a folder on the path swapped for a link during the write cannot redirect it; the new file
-// keeps the old one's mode and owner, and a new one gets its mode from the umask without setting
-// it; and no temporary file outlives a writer that was killed, while the sweep for them touches
-// nothing else.
+// answers its system calls, through its own fallbacks; it says a write succeeded only once the
+// folder is flushed; through links it writes the file they lead to, but not through another user's
+// link in a shared sticky folder, nor over another user's file there; a folder on the path swapped
+// for a link during the write cannot redirect it; the new file keeps the old one's mode and owner,
+// and a new one gets its mode from the umask without setting it; and no temporary file outlives a
+// writer that was killed, while the sweep for them touches nothing else.
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
@@ -540,6 +540,73 @@ TEST(AtomicFileTest, whatAnExchangeBringsAwayIsRemovedOnlyWhenItIsTheOldFile) {
                       c.atTarget == "nothing" ? std::set<std::string>{} : std::set<std::string>{"out.qvx"});
         }
     });
+}
+
+// A write says it succeeded only once its folder's new entry is on disk: the folder is flushed once
+// the file has its place and no other name, and a flush that fails fails the write with its reason.
+TEST(AtomicFileTest, aWriteFlushesItsFolderOnceTheFileHasItsPlaceAndReportsAFlushThatFails) {
+    sqtest::withEachTemporaryKind([](bool) {
+        for (const bool replacing : {false, true}) {
+            SCOPED_TRACE(replacing ? "over an old file" : "a new file");
+            const std::string dir = sqtest::makeTempDir("flush");
+            const std::string path = dir + "/out.qvx";
+            if (replacing) {
+                ASSERT_TRUE(writeFileAtomic(path, "old"));
+            }
+            const sqtest::ScopedWriteSwitches switches;
+            int flushes = 0;
+            std::string atFlush;
+            std::set<std::string> namesAtFlush;
+            switches->before = [&](WriteCall call) {
+                if (call != WriteCall::FlushFolder) return;
+                ++flushes;
+                atFlush = describe(path);
+                namesAtFlush = namesIn(dir);
+            };
+            std::string reason;
+            EXPECT_TRUE(writeFileAtomic(path, "new", &reason)) << reason;
+            EXPECT_EQ(flushes, 1);
+            EXPECT_EQ(atFlush, "new");
+            EXPECT_EQ(namesAtFlush, std::set<std::string>{"out.qvx"});
+
+            switches->folderFlush = EIO;
+            EXPECT_FALSE(writeFileAtomic(path, "newer", &reason));
+            EXPECT_EQ(reason, std::strerror(EIO));
+            EXPECT_EQ(flushes, 2);
+            EXPECT_EQ(namesIn(dir), std::set<std::string>{"out.qvx"});
+        }
+    });
+}
+
+// A folder that its user may write and search but not read (a drop box) cannot be opened for its
+// flush: the whole file system that holds it is flushed instead, and the write goes on as
+// elsewhere, a failed flush included.
+TEST(AtomicFileTest, aFolderThatCannotBeReadIsFlushedWithItsWholeFileSystem) {
+    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNoOtherUser;
+    const sqtest::ReachableTempDir reachable;
+    const std::string box = reachable.path() + "/box";
+    ASSERT_TRUE(fs::create_directory(box));
+    ASSERT_EQ(::chown(box.c_str(), sqtest::kOtherUser, sqtest::kOtherUser), 0);
+    ASSERT_EQ(::chmod(box.c_str(), 0333), 0);
+    const sqtest::UserIds owner{sqtest::kOtherUser, sqtest::kOtherUser, {}};
+    const sqtest::ScopedWriteSwitches switches;
+    std::vector<WriteCall> flushes;
+    switches->before = [&](WriteCall call) {
+        if (call == WriteCall::FlushFolder || call == WriteCall::FlushFileSystem) flushes.push_back(call);
+    };
+    const auto write = [&](const std::string& bytes) {
+        return sqtest::runAs(owner, [&] {
+            std::string reason;
+            const bool written = writeFileAtomic(box + "/survey.qvx", bytes, &reason);
+            const bool wholeFileSystem = flushes == std::vector<WriteCall>{WriteCall::FlushFileSystem};
+            return !wholeFileSystem ? 254 : written ? 0 : reason == std::strerror(EIO) ? EIO : 253;
+        });
+    };
+    EXPECT_EQ(write("new"), 0);
+    EXPECT_EQ(write("newer"), 0);
+    switches->folderFlush = EIO;
+    EXPECT_EQ(write("newest"), EIO);
+    EXPECT_EQ(readFileBytes(box + "/survey.qvx"), std::optional<std::string>("newest"));
 }
 
 // A link keeps pointing at the file it names: the new content goes to the file the link points at.
