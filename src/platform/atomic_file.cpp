@@ -6,12 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>  // the flags of renameat2
-#include <fstream>
-#include <sstream>
 #ifndef RENAME_NOREPLACE
 #include <linux/fs.h>
 #endif
 
+#include "platform/file_permissions.h"
 #include "platform/write_calls.h"
 #include "platform/write_switches.h"
 
@@ -23,39 +22,6 @@ constexpr size_t kWriteBuffer = 64 * 1024;
 // How often a write looks again when the target's name changed under it, before it gives up.
 constexpr int kPlaceAttempts = 8;
 
-// The process's umask, read without setting it (setting it, even for a moment, would give a file
-// that another thread creates meanwhile the wrong mode). Where the system does not show it, the
-// strictest mask: a new file is then private rather than more open than asked.
-mode_t fileCreationMask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (!line.starts_with("Umask:")) continue;
-        unsigned mask = 0;
-        std::istringstream(line.substr(6)) >> std::oct >> mask;
-        return static_cast<mode_t>(mask & 0777);
-    }
-    return 077;
-}
-
-// The old file's owner and group where the process may give them (only root gives a file away; a
-// member of the old group may still give it that group), and its mode, less the set-id bits of an
-// owner or group that could not be kept. A new file gets the mode a plain create gives, and so, at
-// most, does one replacing an old file that another user may have linked there (`untrusted`).
-void giveOwnerAndMode(int fd, const std::optional<struct stat>& old, bool untrusted) {
-    const mode_t created = 0666 & ~fileCreationMask();
-    if (!old || untrusted) {
-        ::fchmod(fd, old ? old->st_mode & created : created);
-        return;
-    }
-    mode_t mode = old->st_mode & 07777;
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
-        mode &= ~S_ISUID;
-        if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) mode &= ~S_ISGID;
-    }
-    ::fchmod(fd, mode);
-}
-
 // The errors by which a system or a file system says that it cannot rename with these flags.
 bool lacksGuardedRename(int error) {
     return error == EINVAL || error == ENOSYS;
@@ -64,6 +30,18 @@ bool lacksGuardedRename(int error) {
 // The errors by which a file system says that it makes no hard links.
 bool lacksHardLinks(int error) {
     return error == EPERM || error == EOPNOTSUPP;
+}
+
+// The old file's owner and group where the process may give them (only root gives a file away; a
+// member of the old group may still give it that group), and its mode, less the set-id bits of an
+// owner or group that could not be kept.
+void giveOwnerAndMode(int fd, const struct stat& old) {
+    mode_t mode = old.st_mode & 07777;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        mode &= ~S_ISUID;
+        if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~S_ISGID;
+    }
+    ::fchmod(fd, mode);
 }
 
 }  // namespace
@@ -144,8 +122,26 @@ int AtomicFileWriter::lookAtTarget(std::optional<struct stat>& existing) const {
 int AtomicFileWriter::placeOnce() {
     std::optional<struct stat> existing;
     if (const int error = lookAtTarget(existing)) return error;
-    giveOwnerAndMode(m_file.fd(), existing, existing && m_place.mayBeOthersLink(*existing));
+    if (const int error = givePermissions(existing)) return error;
     return existing ? exchangeWithOld() : placeWhereNothingIs();
+}
+
+// A file that replaces one of the writer's takes its owner and mode. A new file has what a plain
+// create gives, and so, at most, does one replacing a file that another user may have linked there:
+// no more than that and the old file's mode.
+int AtomicFileWriter::givePermissions(const std::optional<struct stat>& existing) {
+    if (existing && !m_place.mayBeOthersLink(*existing)) {
+        m_file.permissionsChanged();
+        giveOwnerAndMode(m_file.fd(), *existing);
+        return 0;
+    }
+    if (const int error = m_file.takePlainCreatePermissions()) return error;
+    if (!existing) return 0;
+    struct stat created {};
+    if (::fstat(m_file.fd(), &created) != 0) return errno;
+    m_file.permissionsChanged();
+    (void)::fchmod(m_file.fd(), created.st_mode & existing->st_mode & 0777);
+    return 0;
 }
 
 // An unnamed file is linked at the name, which never replaces anything; a named one is renamed so

@@ -17,9 +17,10 @@
 //   last look and a plain rename remain, and something that takes the name between the two is
 //   replaced; where it has neither such renames nor hard links, the same holds where nothing stood,
 //   and a write that may only create is refused.
-// - The new file keeps the old one's mode, and its owner and group where the process may give them
-//   (set-id bits are dropped where not); a new file gets the mode a plain create gives, and so, at
-//   most, does one replacing a file with other names in a shared folder (write_place.h).
+// - A new file gets what a plain create in its folder gives: the kernel applies the umask or the
+//   folder's default ACL. A file that replaces one keeps its mode, and its owner and group where the
+//   process may give them (set-id bits are dropped where not). One replacing a file with other names
+//   in a shared folder (write_place.h) gets no more than a new file and the old mode give.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,7 @@ private:
     int lookAtTarget(std::optional<struct stat>& existing) const;
     void putInPlace();
     int placeOnce();
+    int givePermissions(const std::optional<struct stat>& existing);
     int placeWhereNothingIs();
     int exchangeWithOld();
     int renameTemporary(unsigned flags);

@@ -12,6 +12,7 @@
 #include <random>
 #include <string_view>
 
+#include "platform/file_permissions.h"
 #include "platform/write_calls.h"
 
 namespace sq {
@@ -84,9 +85,10 @@ int linkUnnamed(int fd, int folder, const std::string& name) {
     return linkName(AT_FDCWD, procPathOf(fd), folder, name, true);
 }
 
-// A file without a name in `folder` (O_TMPFILE).
+// A file without a name in `folder` (O_TMPFILE), made as a plain create makes one: the kernel gives
+// it the umask or the folder's default ACL. It has no name, so nobody can open it meanwhile.
 int openUnnamed(int folder, FileDescriptor& fd) {
-    if (const int error = createUnnamedFile(folder, 0600, fd)) return error;
+    if (const int error = createUnnamedFile(folder, 0666, fd)) return error;
     // Older kernels let most processes give it a name only through /proc: without it, it could
     // never be put in place.
     if (procNamesFile(fd.get()) == 0) return 0;
@@ -99,12 +101,13 @@ bool lacksUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// A named temporary file in `folder`, its name in `name`; 0, or the error.
-int openNamed(int folder, FileDescriptor& fd, std::string& name) {
+// A new file of a temporary file's name in `folder`, opened with `access` and asking for `mode`:
+// its name in `name`; 0, or the error.
+int openNamed(int folder, int access, mode_t mode, FileDescriptor& fd, std::string& name) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string candidate = randomTemporaryName();
         fd.reset(
-            ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            ::openat(folder, candidate.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd) {
             name = std::move(candidate);
             return 0;
@@ -130,7 +133,8 @@ int TemporaryFile::create(int folder) {
     m_readableFolder.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     removeStaleTemporaries(m_readableFolder.get());
     int error = openUnnamed(folder, m_fd);
-    if (lacksUnnamedFiles(error)) error = openNamed(folder, m_fd, m_name);
+    m_plainCreatePermissions = error == 0;
+    if (lacksUnnamedFiles(error)) error = openNamed(folder, O_RDWR, 0600, m_fd, m_name);
     if (error != 0) return error;
     // Marks the file as in use for sweepers, under whatever name it takes; a file system without
     // locks only loses that mark.
@@ -166,6 +170,21 @@ void TemporaryFile::discard() {
     dropName();
     m_fd.reset();
     m_readableFolder.reset();
+}
+
+int TemporaryFile::takePlainCreatePermissions() {
+    if (m_plainCreatePermissions) return 0;
+    FileDescriptor probe;
+    std::string probeName;
+    if (const int error = openNamed(m_folder, O_RDONLY, 0666, probe, probeName)) return error;
+    ::unlinkat(m_folder, probeName.c_str(), 0);
+    struct stat st {};
+    if (::fstat(probe.get(), &st) != 0) return errno;
+    (void)::fchown(m_fd.get(), st.st_uid, st.st_gid);
+    const mode_t permissions = copyAccess(procPathOf(probe.get()), probe.get(), st.st_mode, m_fd.get());
+    (void)::fchmod(m_fd.get(), permissions);
+    m_plainCreatePermissions = true;
+    return 0;
 }
 
 int TemporaryFile::flushFolder() const {

@@ -1,5 +1,6 @@
 #include "platform/write_calls.h"
 
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,14 @@ int renameInFolder(int folder, const std::string& from, const std::string& to, u
 #else
         return errorOf(::renameat2(folder, from.c_str(), folder, to.c_str(), flags));
 #endif
+    });
+}
+
+int copyAccessAcl(const std::string& fromPath, int fromFd, int to) {
+    return answer(WriteCall::CopyAcl, writeSwitches().aclCopy, [&] {
+        errno = 0;
+        if (fromFd >= 0) return errorOf(::perm_copy_fd(fromPath.c_str(), fromFd, "", to, nullptr));
+        return errorOf(::perm_copy_file(fromPath.c_str(), procPathOf(to).c_str(), nullptr));
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The writer's system calls whose answer depends on the file system or the kernel: a file without a
-// name, naming a descriptor, hard links, renames that replace nothing or exchange two names, the
-// flush of a file or a folder. The writer's fallbacks hang on these answers, so every such call goes
-// through here, where a test can make it answer as another file system or an older kernel would
-// (platform/write_switches.h). Each returns 0 or the error number.
+// name, naming a descriptor, hard links, renames that replace nothing or exchange two names, access
+// ACLs, the flush of a file or a folder. The writer's fallbacks hang on these answers, so every such
+// call goes through here, where a test can make it answer as another file system or an older kernel
+// would (platform/write_switches.h). Each returns 0 or the error number.
 #include <sys/types.h>
 
 #include <string>
@@ -25,6 +25,10 @@ namespace sq {
                            bool follow);
 // renameat2 within `folder`.
 [[nodiscard]] int renameInFolder(int folder, const std::string& from, const std::string& to, unsigned flags);
+// Gives the file `to` the access ACL, and with it the permission bits, of `from`: read through the
+// descriptor `fromFd` where it is one that may be read from, else through the path `fromPath`, which
+// the kernel follows (a /proc entry of an O_PATH descriptor).
+[[nodiscard]] int copyAccessAcl(const std::string& fromPath, int fromFd, int to);
 // Flushes the file's bytes to disk.
 [[nodiscard]] int flushFile(int file);
 // Flushes the folder's entries to disk: through `readableFolder`, the folder opened for reading, or,

@@ -5,8 +5,9 @@
 // folder is flushed; through links it writes the file they lead to, but not through another user's
 // link in a shared sticky folder, nor over another user's file there; a folder on the path swapped
 // for a link during the write cannot redirect it; the new file keeps the old one's mode and owner,
-// and a new one gets its mode from the umask without setting it; and no temporary file outlives a
-// writer that was killed, while the sweep for them touches nothing else.
+// and a new one gets the mode a plain create gives, without setting the umask; and no temporary
+// file outlives a writer that was killed, while the sweep for them touches nothing else. ACLs:
+// file_permissions_test.cpp.
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <linux/seccomp.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -40,6 +42,7 @@
 
 #include "platform/text_file.h"
 #include "platform/write_switches.h"
+#include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/other_user.h"
 #include "support/special_files.h"
@@ -1146,6 +1149,43 @@ TEST(AtomicFileTest, aHardLinkAnotherUserMadeInASharedFolderLendsTheNewFileNoMod
         EXPECT_EQ(st.st_mode & 07777, c.oldMode);
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"survey.qvx"});
     }
+}
+
+// However few descriptors a process has left, a write makes its file whole, with the mode a plain
+// create gives, or is refused with the reason and leaves nothing: a new file never comes out with
+// another mode.
+TEST(AtomicFileTest, aWriteWithFewDescriptorsLeftIsWholeOrRefusedAndGivesANewFileNoOtherMode) {
+    const mode_t created = 0666 & ~sqtest::currentUmask();
+    constexpr int kRefusedOtherwise = 252;
+    constexpr int kOtherMode = 253;
+    sqtest::withEachTemporaryKind([&](bool) {
+        int written = 0;
+        int refused = 0;
+        for (int spare = 0; spare <= 8; ++spare) {
+            SCOPED_TRACE(std::to_string(spare) + " descriptors left");
+            const std::string dir = sqtest::makeTempDir("descriptors");
+            const std::string path = dir + "/new.qvx";
+            const int result = sqtest::runInChild([&] {
+                const rlimit limit{256, 256};
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return kRefusedOtherwise;
+                std::vector<int> taken;
+                for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+                for (int i = 0; i < spare && !taken.empty(); ++i, taken.pop_back()) ::close(taken.back());
+                std::string reason;
+                const bool ok = writeFileAtomic(path, "new", &reason);
+                for (const int fd : taken) ::close(fd);
+                struct stat st {};
+                if (ok)
+                    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 07777) == created ? 0 : kOtherMode;
+                return reason == std::strerror(EMFILE) ? EMFILE : kRefusedOtherwise;
+            });
+            ASSERT_TRUE(result == 0 || result == EMFILE) << result;
+            ++(result == 0 ? written : refused);
+            EXPECT_EQ(namesIn(dir), result == 0 ? std::set<std::string>{"new.qvx"} : std::set<std::string>{});
+        }
+        EXPECT_GT(written, 0);
+        EXPECT_GT(refused, 0);
+    });
 }
 
 // Makes every later call of umask end the process, where the system allows such a filter.
