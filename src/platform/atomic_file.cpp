@@ -32,18 +32,6 @@ bool lacksHardLinks(int error) {
     return error == EPERM || error == EOPNOTSUPP;
 }
 
-// The old file's owner and group where the process may give them (only root gives a file away; a
-// member of the old group may still give it that group), and its mode, less the set-id bits of an
-// owner or group that could not be kept.
-void giveOwnerAndMode(int fd, const struct stat& old) {
-    mode_t mode = old.st_mode & 07777;
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        mode &= ~S_ISUID;
-        if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~S_ISGID;
-    }
-    ::fchmod(fd, mode);
-}
-
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteMode mode) : m_mode(mode) {
@@ -126,14 +114,13 @@ int AtomicFileWriter::placeOnce() {
     return existing ? exchangeWithOld() : placeWhereNothingIs();
 }
 
-// A file that replaces one of the writer's takes its owner and mode. A new file has what a plain
-// create gives, and so, at most, does one replacing a file that another user may have linked there:
-// no more than that and the old file's mode.
+// A file that replaces one of the writer's takes its owner, mode, ACL and user attributes. A new
+// file has what a plain create gives, and so, at most, does one replacing a file that another user
+// may have linked there: no more than that and the old file's mode.
 int AtomicFileWriter::givePermissions(const std::optional<struct stat>& existing) {
     if (existing && !m_place.mayBeOthersLink(*existing)) {
         m_file.permissionsChanged();
-        giveOwnerAndMode(m_file.fd(), *existing);
-        return 0;
+        return takeOldFilesPermissions(m_file.fd(), m_place.folder(), m_place.name(), *existing);
     }
     if (const int error = m_file.takePlainCreatePermissions()) return error;
     if (!existing) return 0;

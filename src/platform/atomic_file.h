@@ -18,9 +18,13 @@
 //   replaced; where it has neither such renames nor hard links, the same holds where nothing stood,
 //   and a write that may only create is refused.
 // - A new file gets what a plain create in its folder gives: the kernel applies the umask or the
-//   folder's default ACL. A file that replaces one keeps its mode, and its owner and group where the
-//   process may give them (set-id bits are dropped where not). One replacing a file with other names
-//   in a shared folder (write_place.h) gets no more than a new file and the old mode give.
+//   folder's default ACL. A file that replaces one keeps its mode, access ACL and user attributes
+//   (user.*), and its owner and group where the process may give them (set-id bits are dropped
+//   where not); where the ACL cannot be copied, the file gets none and grants no more than the old
+//   one did. One replacing a file with other names in a shared folder (write_place.h) gets no more
+//   than a new file and the old mode give, and nothing else of the old file.
+// - The new file is a new file: other names of the old one (hard links) keep the old content, as
+//   with sed -i or an editor that saves by rename.
 #include <optional>
 #include <string>
 #include <string_view>

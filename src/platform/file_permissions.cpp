@@ -1,11 +1,16 @@
 #include "platform/file_permissions.h"
 
 #include <acl/libacl.h>
+#include <attr/libattr.h>
+#include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
+#include "platform/file_descriptor.h"
 #include "platform/write_calls.h"
 
 namespace sq {
@@ -13,6 +18,7 @@ namespace sq {
 namespace {
 
 constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kSpecialBits = S_ISUID | S_ISGID | S_ISVTX;
 
 // An ACL entry's permissions as the three bits of a mode (rwx).
 mode_t entryBits(acl_entry_t entry) {
@@ -44,12 +50,45 @@ bool dropAccessAcl(int fd) {
     return ::fremovexattr(fd, "system.posix_acl_access") == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
+int isUserAttribute(const char* name, struct error_context*) {
+    return std::string_view(name).starts_with("user.") ? 1 : 0;
+}
+
+// The kernel lets only a reader read a file's user attributes, so they are copied from the file
+// opened for reading; one the writer may not read has none it could copy.
+void copyUserAttributes(const std::string& fromPath, int to) {
+    const FileDescriptor from(::open(fromPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (from) (void)::attr_copy_fd(fromPath.c_str(), from.get(), "", to, isUserAttribute, nullptr);
+}
+
 }  // namespace
 
 mode_t copyAccess(const std::string& fromPath, int from, mode_t fromMode, int to) {
     if (copyAccessAcl(fromPath, from, to) == 0) return fromMode & kPermissionBits;
     const mode_t group = dropAccessAcl(to) ? owningGroupBits(fromPath, from, fromMode) : 0;
     return (fromMode & kPermissionBits & ~S_IRWXG) | group;
+}
+
+int takeOldFilesPermissions(int to, int folder, const std::string& name, const struct stat& old) {
+    // O_PATH opens nothing: a pipe or a device that took the name meanwhile is not woken.
+    const FileDescriptor reached(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!reached) return errno;
+    struct stat st {};
+    if (::fstat(reached.get(), &st) != 0) return errno;
+    if (!sameFile(st, old)) return ENOENT;  // another file took the name: look again
+
+    mode_t special = st.st_mode & kSpecialBits;
+    if (::fchown(to, st.st_uid, st.st_gid) != 0) {
+        special &= ~S_ISUID;
+        if (::fchown(to, static_cast<uid_t>(-1), st.st_gid) != 0) special &= ~S_ISGID;
+    }
+    const std::string path = procPathOf(reached.get());
+    // Before the ACL: setting attributes needs write permission, which the old mode may not give.
+    copyUserAttributes(path, to);
+    const mode_t permissions = copyAccess(path, -1, st.st_mode, to);
+    // A file system that keeps no such mode (FAT) refuses it, and the file gets what it keeps.
+    (void)::fchmod(to, special | permissions);
+    return 0;
 }
 
 }  // namespace sq

@@ -6,8 +6,8 @@
 // link in a shared sticky folder, nor over another user's file there; a folder on the path swapped
 // for a link during the write cannot redirect it; the new file keeps the old one's mode and owner,
 // and a new one gets the mode a plain create gives, without setting the umask; and no temporary
-// file outlives a writer that was killed, while the sweep for them touches nothing else. ACLs:
-// file_permissions_test.cpp.
+// file outlives a writer that was killed, while the sweep for them touches nothing else. ACLs and
+// attributes: file_permissions_test.cpp.
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
