@@ -4,17 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>  // renameat2 and its flags
+#include <cerrno>
+#include <cstdio>  // the flags of renameat2
 #ifndef RENAME_NOREPLACE
 #include <linux/fs.h>
-#include <sys/syscall.h>
-#define SQ_RENAMEAT2_BY_SYSCALL
 #endif
 
-#include <cerrno>
-#include <fstream>
-#include <sstream>
-
+#include "platform/file_permissions.h"
+#include "platform/write_calls.h"
 #include "platform/write_switches.h"
 
 namespace sq {
@@ -25,60 +22,17 @@ constexpr size_t kWriteBuffer = 64 * 1024;
 // How often a write looks again when the target's name changed under it, before it gives up.
 constexpr int kPlaceAttempts = 8;
 
-// The process's umask, read without setting it (setting it, even for a moment, would give a file
-// that another thread creates meanwhile the wrong mode). Where the system does not show it, the
-// strictest mask: a new file is then private rather than more open than asked.
-mode_t fileCreationMask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (!line.starts_with("Umask:")) continue;
-        unsigned mask = 0;
-        std::istringstream(line.substr(6)) >> std::oct >> mask;
-        return static_cast<mode_t>(mask & 0777);
-    }
-    return 077;
-}
-
-// The old file's owner and group where the process may give them (only root gives a file away; a
-// member of the old group may still give it that group), and its mode, less the set-id bits of an
-// owner or group that could not be kept. A new file gets the mode a plain create gives, and so, at
-// most, does one replacing an old file that another user may have linked there (`untrusted`).
-void giveOwnerAndMode(int fd, const std::optional<struct stat>& old, bool untrusted) {
-    const mode_t created = 0666 & ~fileCreationMask();
-    if (!old || untrusted) {
-        ::fchmod(fd, old ? old->st_mode & created : created);
-        return;
-    }
-    mode_t mode = old->st_mode & 07777;
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
-        mode &= ~S_ISUID;
-        if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) mode &= ~S_ISGID;
-    }
-    ::fchmod(fd, mode);
-}
-
-int renameIn(int folder, const std::string& from, const std::string& to, unsigned flags) {
-#ifdef SQ_RENAMEAT2_BY_SYSCALL
-    const int result =
-        static_cast<int>(::syscall(SYS_renameat2, folder, from.c_str(), folder, to.c_str(), flags));
-#else
-    const int result = ::renameat2(folder, from.c_str(), folder, to.c_str(), flags);
-#endif
-    return result == 0 ? 0 : errno;
-}
-
 // The errors by which a system or a file system says that it cannot rename with these flags.
 bool lacksGuardedRename(int error) {
     return error == EINVAL || error == ENOSYS;
 }
 
-}  // namespace
-
-WriteSwitches& writeSwitches() {
-    static WriteSwitches switches;
-    return switches;
+// The errors by which a file system says that it makes no hard links.
+bool lacksHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP;
 }
+
+}  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteMode mode) : m_mode(mode) {
     if (const int error = open(path)) fail(error);
@@ -89,7 +43,7 @@ int AtomicFileWriter::open(const std::string& path) {
     if (const int error = m_place.resolve(path)) return error;
     std::optional<struct stat> existing;
     if (const int error = lookAtTarget(existing)) return error;
-    return m_file.create(m_place.folder(), writeSwitches().namedTemporaryFiles);
+    return m_file.create(m_place.folder());
 }
 
 void AtomicFileWriter::fail(int error) {
@@ -131,7 +85,8 @@ void AtomicFileWriter::writeOut(std::string_view bytes) {
 
 // The target is looked at again before each try, since anything may have taken its name meanwhile;
 // a try that finds the name changed under it (EEXIST, ENOENT) looks again. The file stays open and
-// locked until it has its place, so no sweeper takes it for a killed writer's.
+// locked until it has its place, so no sweeper takes it for a killed writer's. Once it has, the
+// folder is flushed, so that the new name outlives a power loss.
 void AtomicFileWriter::putInPlace() {
     int error = 0;
     for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
@@ -140,7 +95,8 @@ void AtomicFileWriter::putInPlace() {
         if (!nameChanged) break;
     }
     if (error != 0) return fail(error);
-    m_file.forgetName();  // the target's name now
+    m_file.dropName();  // a name it had beside the target's
+    if (const int flushError = m_file.flushFolder()) return fail(flushError);
     m_file.discard();
 }
 
@@ -154,30 +110,56 @@ int AtomicFileWriter::lookAtTarget(std::optional<struct stat>& existing) const {
 int AtomicFileWriter::placeOnce() {
     std::optional<struct stat> existing;
     if (const int error = lookAtTarget(existing)) return error;
-    giveOwnerAndMode(m_file.fd(), existing, existing && m_place.mayBeOthersLink(*existing));
-    if (writeSwitches().unguardedRenames) {
-        if (const int error = m_file.giveName()) return error;
-        return renameIn(m_place.folder(), m_file.name(), m_place.name(), 0);
-    }
+    if (const int error = givePermissions(existing)) return error;
     return existing ? exchangeWithOld() : placeWhereNothingIs();
 }
 
-// An unnamed file is linked at the name, which never replaces anything; a named one is renamed so
-// that it replaces nothing. Where the file system cannot rename so, the look just made is the last
-// one: whatever takes the name between it and the plain rename is replaced.
-int AtomicFileWriter::placeWhereNothingIs() {
-    const std::string& target = m_place.name();
-    if (m_file.name().empty()) return m_file.linkAs(target);
-    const int error = renameIn(m_place.folder(), m_file.name(), target, RENAME_NOREPLACE);
-    return lacksGuardedRename(error) ? renameIn(m_place.folder(), m_file.name(), target, 0) : error;
+// A file that replaces one of the writer's takes its owner, mode, ACL and user attributes. A new
+// file has what a plain create gives, and so, at most, does one replacing a file that another user
+// may have linked there: no more than that and the old file's mode.
+int AtomicFileWriter::givePermissions(const std::optional<struct stat>& existing) {
+    if (existing && !m_place.mayBeOthersLink(*existing)) {
+        m_file.permissionsChanged();
+        return takeOldFilesPermissions(m_file.fd(), m_place.folder(), m_place.name(), *existing);
+    }
+    if (const int error = m_file.takePlainCreatePermissions()) return error;
+    if (!existing) return 0;
+    struct stat created {};
+    if (::fstat(m_file.fd(), &created) != 0) return errno;
+    m_file.permissionsChanged();
+    (void)::fchmod(m_file.fd(), created.st_mode & existing->st_mode & 0777);
+    return 0;
 }
 
-// Over a regular file the two names are exchanged; what came away is looked at after.
+// An unnamed file is linked at the name, which never replaces anything; a named one is renamed so
+// that it replaces nothing, or, where the file system cannot rename so, linked there (its own name
+// goes once it has its place). Only where the file system has no hard links either may a write
+// that may replace fall back to a plain rename: the look just made is then the last one, and
+// whatever takes the name between it and the rename is replaced.
+int AtomicFileWriter::placeWhereNothingIs() {
+    if (m_file.name().empty()) return m_file.linkAs(m_place.name());
+    const int error = renameTemporary(RENAME_NOREPLACE);
+    if (!lacksGuardedRename(error)) return error;
+    const int linkError = m_file.linkAs(m_place.name());
+    if (!lacksHardLinks(linkError) || m_mode == WriteMode::CreateOnly) return linkError;
+    return renameTemporary(0);
+}
+
+// Over a regular file the two names are exchanged; what came away is looked at after. Where the file
+// system cannot exchange them, a plain rename replaces the old file.
 int AtomicFileWriter::exchangeWithOld() {
     if (const int error = m_file.giveName()) return error;
-    const int error = renameIn(m_place.folder(), m_file.name(), m_place.name(), RENAME_EXCHANGE);
-    if (lacksGuardedRename(error)) return renameIn(m_place.folder(), m_file.name(), m_place.name(), 0);
+    const int error = renameTemporary(RENAME_EXCHANGE);
+    if (lacksGuardedRename(error)) return renameTemporary(0);
     return error != 0 ? error : dropSwappedOut();
+}
+
+// Renames the temporary file to the target's name. Unless the two names were exchanged, the
+// temporary's name is gone then.
+int AtomicFileWriter::renameTemporary(unsigned flags) {
+    const int error = renameInFolder(m_place.folder(), m_file.name(), m_place.name(), flags);
+    if (error == 0 && flags != RENAME_EXCHANGE) m_file.forgetName();
+    return error;
 }
 
 // After an exchange, what stood at the target's name stands at the temporary's. A regular file that
@@ -210,20 +192,20 @@ void AtomicFileWriter::swapBack() {
     struct stat ours {};
     struct stat back {};
     if (::fstat(m_file.fd(), &ours) != 0 ||
-        renameIn(folder, m_file.name(), m_place.name(), RENAME_EXCHANGE) != 0 ||
+        renameInFolder(folder, m_file.name(), m_place.name(), RENAME_EXCHANGE) != 0 ||
         ::fstatat(folder, m_file.name().c_str(), &back, AT_SYMLINK_NOFOLLOW) != 0) {
         m_file.forgetName();
         return;
     }
     if (sameFile(back, ours)) return;
-    (void)renameIn(folder, m_file.name(), m_place.name(), RENAME_EXCHANGE);
+    (void)renameInFolder(folder, m_file.name(), m_place.name(), RENAME_EXCHANGE);
     m_file.forgetName();
 }
 
 bool AtomicFileWriter::commit(std::string* reason) {
     flushBuffer();
     if (m_file.fd() < 0 && m_error == 0) m_error = EBADF;  // committed before
-    if (m_file.fd() >= 0 && ::fsync(m_file.fd()) != 0) fail(errno);
+    if (const int error = m_file.fd() >= 0 ? flushFile(m_file.fd()) : 0) fail(error);
     if (m_file.fd() >= 0) putInPlace();
     if (m_error == 0) return true;
     discard();

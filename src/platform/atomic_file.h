@@ -5,17 +5,26 @@
 //   shared folders); every later step works relative to the folder it resolved to, so that nothing
 //   done to the path meanwhile can redirect the write.
 // - The bytes go to a temporary file in that folder (platform/temporary_file.h), which is put in
-//   place only once complete and flushed to disk: until then the old file is untouched, and a write
-//   that fails, is refused or is never committed leaves nothing behind.
+//   place only once complete and flushed to disk, and the folder is flushed after it, so that a
+//   commit that succeeded outlives a power loss. Until the file has its place the old file is
+//   untouched, and a write that fails, is refused or is never committed leaves nothing behind. A
+//   flush of the folder that fails fails the write, though the new file then stands at the name.
 // - Only a regular file is replaced, or a file put where nothing is; a device, a pipe, a socket or a
 //   folder at the name is refused and left as it is, also when it takes the name during the write:
-//   where nothing stood at the last look the file is put in place without replacing anything, and
-//   over a regular file the two are exchanged, undone when what came away was something else.
-//   Where the file system cannot rename so, a last look and a plain rename remain, and something
-//   that takes the name between the two is replaced.
-// - The new file keeps the old one's mode, and its owner and group where the process may give them
-//   (set-id bits are dropped where not); a new file gets the mode a plain create gives, and so, at
-//   most, does one replacing a file with other names in a shared folder (write_place.h).
+//   where nothing stood at the last look the file is put in place without replacing anything (by a
+//   rename that replaces nothing or by a hard link), and over a regular file the two are exchanged,
+//   undone when what came away was something else. Where the file system cannot exchange names, a
+//   last look and a plain rename remain, and something that takes the name between the two is
+//   replaced; where it has neither such renames nor hard links, the same holds where nothing stood,
+//   and a write that may only create is refused.
+// - A new file gets what a plain create in its folder gives: the kernel applies the umask or the
+//   folder's default ACL. A file that replaces one keeps its mode, access ACL and user attributes
+//   (user.*), and its owner and group where the process may give them (set-id bits are dropped
+//   where not); where the ACL cannot be copied, the file gets none and grants no more than the old
+//   one did. One replacing a file with other names in a shared folder (write_place.h) gets no more
+//   than a new file and the old mode give, and nothing else of the old file.
+// - The new file is a new file: other names of the old one (hard links) keep the old content, as
+//   with sed -i or an editor that saves by rename.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +54,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void write(std::string_view bytes);
-    // Flushes the file to disk and puts it in place; false (with the reason) when the file could
-    // not be created, written or put in place.
+    // Flushes the file to disk, puts it in place and flushes its folder; false (with the reason)
+    // when the file could not be created, written or put in place, or a flush failed.
     bool commit(std::string* reason = nullptr);
 
     // The target was refused, the file could not be created, or a write or the commit failed.
@@ -59,8 +68,10 @@ private:
     int lookAtTarget(std::optional<struct stat>& existing) const;
     void putInPlace();
     int placeOnce();
+    int givePermissions(const std::optional<struct stat>& existing);
     int placeWhereNothingIs();
     int exchangeWithOld();
+    int renameTemporary(unsigned flags);
     int dropSwappedOut();
     void swapBack();
     void fail(int error);

@@ -12,6 +12,9 @@
 #include <random>
 #include <string_view>
 
+#include "platform/file_permissions.h"
+#include "platform/write_calls.h"
+
 namespace sq {
 
 namespace {
@@ -47,9 +50,11 @@ void removeIfStale(int folder, const char* name, time_t now) {
         ::unlinkat(folder, name, 0);
 }
 
-// A folder that cannot be listed (no read permission) is not swept.
-void removeStaleTemporaries(int folder) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Sweeps the folder opened for reading as `readableFolder`; one that could not be (no read
+// permission) is not swept.
+void removeStaleTemporaries(int readableFolder) {
+    if (readableFolder < 0) return;
+    const int listing = ::dup(readableFolder);
     if (listing < 0) return;
     DIR* dir = ::fdopendir(listing);
     if (!dir) {
@@ -71,26 +76,24 @@ std::string randomTemporaryName() {
 }
 
 // Gives the unnamed file `fd` the name `name` in `folder`, where nothing stands there. Through its
-// descriptor where the process may (CAP_DAC_READ_SEARCH), else through the process's own entry for
-// it in /proc, which names that descriptor and nothing another user controls.
+// descriptor where the kernel lets the process (CAP_DAC_READ_SEARCH, or since Linux 6.10 the
+// process that opened it), else through the process's own entry for it in /proc, which names that
+// descriptor and nothing another user controls.
 int linkUnnamed(int fd, int folder, const std::string& name) {
-    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    if (errno != ENOENT && errno != EPERM) return errno;
-    return ::linkat(AT_FDCWD, procPathOf(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
-                                                                                                    : errno;
+    const int error = linkDescriptor(fd, folder, name);
+    if (error != ENOENT && error != EPERM) return error;
+    return linkName(AT_FDCWD, procPathOf(fd), folder, name, true);
 }
 
-// A file without a name in `folder` (O_TMPFILE), or an invalid descriptor with errno set.
-FileDescriptor openUnnamed(int folder) {
-    FileDescriptor fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    // Most processes may give it a name only through /proc: without it, it could never be put in
-    // place.
-    struct stat st {};
-    if (fd && ::lstat(procPathOf(fd.get()).c_str(), &st) != 0) {
-        fd.reset();
-        errno = EOPNOTSUPP;
-    }
-    return fd;
+// A file without a name in `folder` (O_TMPFILE), made as a plain create makes one: the kernel gives
+// it the umask or the folder's default ACL. It has no name, so nobody can open it meanwhile.
+int openUnnamed(int folder, FileDescriptor& fd) {
+    if (const int error = createUnnamedFile(folder, 0666, fd)) return error;
+    // Older kernels let most processes give it a name only through /proc: without it, it could
+    // never be put in place.
+    if (procNamesFile(fd.get()) == 0) return 0;
+    fd.reset();
+    return EOPNOTSUPP;
 }
 
 // The errors by which a system or a file system says that it makes no files without a name.
@@ -98,19 +101,20 @@ bool lacksUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// A named temporary file in `folder`, its name in `name`, or an invalid descriptor with errno set.
-FileDescriptor openNamed(int folder, std::string& name) {
+// A new file of a temporary file's name in `folder`, opened with `access` and asking for `mode`:
+// its name in `name`; 0, or the error.
+int openNamed(int folder, int access, mode_t mode, FileDescriptor& fd, std::string& name) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string candidate = randomTemporaryName();
-        FileDescriptor fd(
-            ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        fd.reset(
+            ::openat(folder, candidate.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd) {
             name = std::move(candidate);
-            return fd;
+            return 0;
         }
-        if (errno != EEXIST) break;
+        if (errno != EEXIST) return errno;
     }
-    return FileDescriptor();
+    return EEXIST;
 }
 
 }  // namespace
@@ -122,13 +126,16 @@ bool isTemporaryName(std::string_view name) {
                        [](char c) { return kTemporaryAlphabet.find(c) != std::string_view::npos; });
 }
 
-int TemporaryFile::create(int folder, bool named) {
+int TemporaryFile::create(int folder) {
     discard();
     m_folder = folder;
-    removeStaleTemporaries(folder);
-    if (!named) m_fd = openUnnamed(folder);
-    if (!m_fd && (named || lacksUnnamedFiles(errno))) m_fd = openNamed(folder, m_name);
-    if (!m_fd) return errno;
+    // Opened now, so that a folder flush after the file has its place needs no new descriptor.
+    m_readableFolder.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    removeStaleTemporaries(m_readableFolder.get());
+    int error = openUnnamed(folder, m_fd);
+    m_plainCreatePermissions = error == 0;
+    if (lacksUnnamedFiles(error)) error = openNamed(folder, O_RDWR, 0600, m_fd, m_name);
+    if (error != 0) return error;
     // Marks the file as in use for sweepers, under whatever name it takes; a file system without
     // locks only loses that mark.
     (void)::flock(m_fd.get(), LOCK_EX | LOCK_NB);
@@ -150,13 +157,38 @@ int TemporaryFile::giveName() {
 }
 
 int TemporaryFile::linkAs(const std::string& name) {
-    return linkUnnamed(m_fd.get(), m_folder, name);
+    if (m_name.empty()) return linkUnnamed(m_fd.get(), m_folder, name);
+    return linkName(m_folder, m_name, m_folder, name, false);
+}
+
+void TemporaryFile::dropName() {
+    if (!m_name.empty()) ::unlinkat(m_folder, m_name.c_str(), 0);
+    m_name.clear();
 }
 
 void TemporaryFile::discard() {
-    if (!m_name.empty()) ::unlinkat(m_folder, m_name.c_str(), 0);
-    m_name.clear();
+    dropName();
     m_fd.reset();
+    m_readableFolder.reset();
+}
+
+int TemporaryFile::takePlainCreatePermissions() {
+    if (m_plainCreatePermissions) return 0;
+    FileDescriptor probe;
+    std::string probeName;
+    if (const int error = openNamed(m_folder, O_RDONLY, 0666, probe, probeName)) return error;
+    ::unlinkat(m_folder, probeName.c_str(), 0);
+    struct stat st {};
+    if (::fstat(probe.get(), &st) != 0) return errno;
+    (void)::fchown(m_fd.get(), st.st_uid, st.st_gid);
+    const mode_t permissions = copyAccess(procPathOf(probe.get()), probe.get(), st.st_mode, m_fd.get());
+    (void)::fchmod(m_fd.get(), permissions);
+    m_plainCreatePermissions = true;
+    return 0;
+}
+
+int TemporaryFile::flushFolder() const {
+    return sq::flushFolder(m_readableFolder.get(), m_fd.get());
 }
 
 }  // namespace sq

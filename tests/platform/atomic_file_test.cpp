@@ -1,11 +1,13 @@
 // The atomic writer changes the file only at a commit, and a failed or dropped write leaves the old
 // file and nothing beside it; it replaces only a regular file or puts one where nothing is, also
-// when something else takes the name during the write; through links it writes the file they lead
-// to, but not through another user's link in a shared sticky folder, nor over another user's file
-// there; a folder on the path swapped for a link during the write cannot redirect it; the new file
-// keeps the old one's mode and owner, and a new one gets its mode from the umask without setting
-// it; and no temporary file outlives a writer that was killed, while the sweep for them touches
-// nothing else.
+// when something else takes the name during the write, and whatever the file system or the kernel
+// answers its system calls, through its own fallbacks; it says a write succeeded only once the
+// folder is flushed; through links it writes the file they lead to, but not through another user's
+// link in a shared sticky folder, nor over another user's file there; a folder on the path swapped
+// for a link during the write cannot redirect it; the new file keeps the old one's mode and owner,
+// and a new one gets the mode a plain create gives, without setting the umask; and no temporary
+// file outlives a writer that was killed, while the sweep for them touches nothing else. ACLs and
+// attributes: file_permissions_test.cpp.
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <linux/seccomp.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -38,6 +41,8 @@
 #include <vector>
 
 #include "platform/text_file.h"
+#include "platform/write_switches.h"
+#include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/other_user.h"
 #include "support/special_files.h"
@@ -275,9 +280,9 @@ TEST(AtomicFileTest, aPipeThatTakesTheNameAtAnyMomentOfAWriteIsNeverReplaced) {
     });
 }
 
-// Where a rename cannot be guarded, a last look and a plain rename still put the file in place,
-// over a regular file with its mode, or where nothing is, and refuse a pipe that took the name
-// during the write.
+// Where a rename cannot be guarded, a last look and a plain rename still put the file in place over
+// a regular file, with its mode, a link puts it where nothing is, and a pipe that took the name
+// during the write is refused.
 TEST(AtomicFileTest, whereARenameCannotBeGuardedALastLookAndAPlainRenamePutTheFileInPlace) {
     struct Restore {
         ~Restore() { sqtest::setUnguardedRenames(false); }
@@ -303,6 +308,308 @@ TEST(AtomicFileTest, whereARenameCannotBeGuardedALastLookAndAPlainRenamePutTheFi
         EXPECT_EQ(reason, "Not a regular file");
         EXPECT_EQ(nodesIn(dir), (std::map<std::string, NodeAt>{{"out.qvx", NodeAt{S_IFIFO, 0, {}}}}));
     });
+}
+
+// What stands at a name, for a test's expectation: "nothing", "a pipe", or a regular file's bytes.
+std::string describe(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    return readFileBytes(path).value_or("unreadable");
+}
+
+// What stands at temporary files' names in the folder, described.
+std::multiset<std::string> leftAtTemporaryNames(const std::string& dir) {
+    std::multiset<std::string> left;
+    for (const std::string& name : namesIn(dir))
+        if (isTemporaryName(name)) left.insert(describe(dir + "/" + name));
+    return left;
+}
+
+// The one temporary file's name in the folder; empty where there is not exactly one.
+std::string temporaryIn(const std::string& dir) {
+    std::string found;
+    int count = 0;
+    for (const std::string& name : namesIn(dir))
+        if (isTemporaryName(name)) found = name, ++count;
+    return count == 1 ? found : std::string();
+}
+
+// Every answer that a file system or a kernel gives the writer's system calls leads it to a whole
+// write by its own fallback, with the same guarantees: a new file, one replaced with its mode, a
+// create-only write refused where a file is and made where none is, nothing left beside them. A
+// file system that can neither guard a rename nor make a hard link cannot keep a create-only
+// write's promise, which it then refuses; and an error that is no such answer fails every write
+// with its reason and leaves the old file.
+TEST(AtomicFileTest, everyAnswerAFileSystemOrKernelMayGiveLeadsToAWholeWriteThroughItsFallback) {
+    const struct {
+        const char* what;
+        WriteSwitches answers;
+        int error = 0;            // every write fails with it
+        int createOnlyError = 0;  // a create-only write where nothing is fails with it
+    } cases[] = {
+        {"no unnamed files (EOPNOTSUPP)", {.unnamedFiles = EOPNOTSUPP}},
+        {"no unnamed files, as a kernel before them (EISDIR)", {.unnamedFiles = EISDIR}},
+        {"no unnamed files (EINVAL)", {.unnamedFiles = EINVAL}},
+        {"no /proc", {.procFs = ENOENT}},
+        {"descriptors named only through /proc (ENOENT)", {.linkDescriptor = ENOENT}},
+        {"descriptors named only through /proc (EPERM)", {.linkDescriptor = EPERM}},
+        {"no rename flags (EINVAL)", {.renameFlags = EINVAL}},
+        {"no renameat2 (ENOSYS)", {.renameFlags = ENOSYS}},
+        {"neither unnamed files nor rename flags", {.unnamedFiles = EOPNOTSUPP, .renameFlags = EINVAL}},
+        {"neither unnamed files, rename flags nor hard links",
+         {.unnamedFiles = EOPNOTSUPP, .hardLinks = EPERM, .renameFlags = EINVAL},
+         0,
+         EPERM},
+        {"neither unnamed files, rename flags nor hard links (EOPNOTSUPP)",
+         {.unnamedFiles = EOPNOTSUPP, .hardLinks = EOPNOTSUPP, .renameFlags = EINVAL},
+         0,
+         EOPNOTSUPP},
+        {"unnamed files that fail for another reason", {.unnamedFiles = EIO}, EIO},
+        {"a folder that takes no further name", {.hardLinks = ENOSPC}, ENOSPC},
+        {"a file whose flush fails", {.fileFlush = EIO}, EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sqtest::ScopedWriteSwitches switches(c.answers);
+        const std::string dir = sqtest::makeTempDir("answers");
+        const std::string path = dir + "/out.qvx";
+        std::string reason;
+        if (c.error != 0) {
+            std::ofstream(path) << "old";
+            EXPECT_FALSE(writeFileAtomic(dir + "/new.qvx", "new", &reason));
+            EXPECT_EQ(reason, std::strerror(c.error));
+            EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
+            EXPECT_EQ(reason, std::strerror(c.error));
+            EXPECT_EQ(readFileBytes(path), std::optional<std::string>("old"));
+            EXPECT_EQ(namesIn(dir), std::set<std::string>{"out.qvx"});
+            continue;
+        }
+        EXPECT_TRUE(writeFileAtomic(path, "old", &reason)) << reason;
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        EXPECT_TRUE(writeFileAtomic(path, "new", &reason)) << reason;
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>("new"));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+        EXPECT_FALSE(writeFileAtomic(path, "again", &reason, WriteMode::CreateOnly));
+        EXPECT_EQ(reason, std::strerror(EEXIST));
+        reason.clear();
+        EXPECT_EQ(writeFileAtomic(dir + "/created.ini", "created", &reason, WriteMode::CreateOnly),
+                  c.createOnlyError == 0);
+        EXPECT_EQ(reason, c.createOnlyError == 0 ? "" : std::strerror(c.createOnlyError));
+        std::set<std::string> expected{"out.qvx"};
+        if (c.createOnlyError == 0) expected.insert("created.ini");
+        EXPECT_EQ(namesIn(dir), expected);
+    }
+}
+
+// Where renames cannot be guarded, a file put where nothing stood still replaces nothing: a name
+// that comes just before it is put in place refuses a write that only creates, and makes one that
+// may replace look again, which then refuses a pipe. Whatever came stays as it is.
+TEST(AtomicFileTest, whereRenamesCannotBeGuardedANameThatComesJustBeforeThePlacingIsNotReplaced) {
+    const struct {
+        const char* what;
+        WriteMode mode;
+        bool pipe;
+        std::string reason;
+        std::string left;
+    } cases[] = {
+        {"a file, for a write that only creates", WriteMode::CreateOnly, false, std::strerror(EEXIST),
+         "meanwhile"},
+        {"a pipe, for a write that may replace", WriteMode::Replace, true, "Not a regular file", "a pipe"},
+    };
+    const sqtest::ScopedWriteSwitches switches;
+    switches->renameFlags = EINVAL;
+    sqtest::withEachTemporaryKind([&](bool) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string dir = sqtest::makeTempDir("meanwhile");
+            const std::string path = dir + "/ControlSetting.ini";
+            bool came = false;
+            switches->before = [&](WriteCall call) {
+                const bool placing = call == WriteCall::LinkDescriptor || call == WriteCall::LinkName ||
+                                     call == WriteCall::Rename;
+                if (!placing || came) return;
+                came = true;
+                if (c.pipe)
+                    ASSERT_TRUE(sqtest::makeFifo(path));
+                else
+                    std::ofstream(path) << "meanwhile";
+            };
+            std::string reason;
+            EXPECT_FALSE(writeFileAtomic(path, "mine", &reason, c.mode));
+            switches->before = nullptr;
+            EXPECT_TRUE(came);
+            EXPECT_EQ(reason, c.reason);
+            EXPECT_EQ(describe(path), c.left);
+            EXPECT_EQ(namesIn(dir), std::set<std::string>{"ControlSetting.ini"});
+        }
+    });
+}
+
+// After the names of the new and the old file were exchanged, what came away is looked at: the old
+// file goes, whether it is still there or gone already; anything else is put back, and a file that
+// takes the name while that happens is put back too. Nothing that is not the writer's own is ever
+// removed: what cannot be put back stays at a temporary file's name.
+TEST(AtomicFileTest, whatAnExchangeBringsAwayIsRemovedOnlyWhenItIsTheOldFile) {
+    using Act = std::function<void(const std::string& dir, const std::string& path)>;
+    const Act none;
+    const Act pipeComes = [](auto&, auto& path) {
+        ASSERT_TRUE(sqtest::makeFifo(path + ".pipe"));
+        ASSERT_EQ(std::rename((path + ".pipe").c_str(), path.c_str()), 0);
+    };
+    const Act newcomerComes = [](auto&, auto& path) {
+        std::ofstream(path + ".newcomer") << "newcomer";
+        ASSERT_EQ(std::rename((path + ".newcomer").c_str(), path.c_str()), 0);
+    };
+    const Act targetGoes = [](auto&, auto& path) { ASSERT_EQ(::unlink(path.c_str()), 0); };
+    const Act temporaryGoes = [](auto& dir, auto&) {
+        const std::string name = temporaryIn(dir);
+        ASSERT_FALSE(name.empty());
+        ASSERT_EQ(::unlink((dir + "/" + name).c_str()), 0);
+    };
+    const struct {
+        const char* what;
+        Act beforeExchange;  // before the first exchange of the names
+        Act afterExchange;   // after it
+        Act beforeSwapBack;  // before the names are exchanged back
+        Act afterSwapBack;   // after that
+        std::string reason;  // "" where the write succeeds
+        std::string atTarget;
+        std::multiset<std::string> leftAtTemporaryNames;
+    } cases[] = {
+        {"the old file", none, none, none, none, "", "new", {}},
+        {"the old file, gone already", none, temporaryGoes, none, none, "", "new", {}},
+        {"nothing: the old file went before the exchange", targetGoes, none, none, none, "", "new", {}},
+        {"a pipe", pipeComes, none, none, none, "Not a regular file", "a pipe", {}},
+        {"a pipe, while a newcomer takes the name",
+         pipeComes,
+         none,
+         newcomerComes,
+         none,
+         "Not a regular file",
+         "newcomer",
+         {"a pipe"}},
+        {"a pipe, while the new file goes",
+         pipeComes,
+         none,
+         targetGoes,
+         none,
+         "Not a regular file",
+         "nothing",
+         {"a pipe"}},
+        {"a pipe, and the new file goes at once",
+         pipeComes,
+         none,
+         none,
+         temporaryGoes,
+         "Not a regular file",
+         "a pipe",
+         {}},
+    };
+    sqtest::withEachTemporaryKind([&](bool) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string dir = sqtest::makeTempDir("exchange");
+            const std::string path = dir + "/out.qvx";
+            ASSERT_TRUE(writeFileAtomic(path, "old"));
+            const sqtest::ScopedWriteSwitches switches;
+            int renames = 0;
+            // Acts at the first two renames only: the exchange and the exchange back.
+            const auto act = [&](const Act& atExchange, const Act& atSwapBack) {
+                const Act& step = renames == 1 ? atExchange : renames == 2 ? atSwapBack : none;
+                if (step) step(dir, path);
+            };
+            switches->before = [&](WriteCall call) {
+                if (call != WriteCall::Rename) return;
+                ++renames;
+                act(c.beforeExchange, c.beforeSwapBack);
+            };
+            switches->after = [&](WriteCall call, int) {
+                if (call == WriteCall::Rename) act(c.afterExchange, c.afterSwapBack);
+            };
+            std::string reason;
+            EXPECT_EQ(writeFileAtomic(path, "new", &reason), c.reason.empty());
+            switches->before = nullptr;
+            switches->after = nullptr;
+            EXPECT_EQ(reason, c.reason);
+            EXPECT_EQ(describe(path), c.atTarget);
+            EXPECT_EQ(leftAtTemporaryNames(dir), c.leftAtTemporaryNames);
+            std::set<std::string> names = namesIn(dir);
+            std::erase_if(names, [](const std::string& name) { return isTemporaryName(name); });
+            EXPECT_EQ(names,
+                      c.atTarget == "nothing" ? std::set<std::string>{} : std::set<std::string>{"out.qvx"});
+        }
+    });
+}
+
+// A write says it succeeded only once its folder's new entry is on disk: the folder is flushed once
+// the file has its place and no other name, and a flush that fails fails the write with its reason.
+TEST(AtomicFileTest, aWriteFlushesItsFolderOnceTheFileHasItsPlaceAndReportsAFlushThatFails) {
+    sqtest::withEachTemporaryKind([](bool) {
+        for (const bool replacing : {false, true}) {
+            SCOPED_TRACE(replacing ? "over an old file" : "a new file");
+            const std::string dir = sqtest::makeTempDir("flush");
+            const std::string path = dir + "/out.qvx";
+            if (replacing) {
+                ASSERT_TRUE(writeFileAtomic(path, "old"));
+            }
+            const sqtest::ScopedWriteSwitches switches;
+            int flushes = 0;
+            std::string atFlush;
+            std::set<std::string> namesAtFlush;
+            switches->before = [&](WriteCall call) {
+                if (call != WriteCall::FlushFolder) return;
+                ++flushes;
+                atFlush = describe(path);
+                namesAtFlush = namesIn(dir);
+            };
+            std::string reason;
+            EXPECT_TRUE(writeFileAtomic(path, "new", &reason)) << reason;
+            EXPECT_EQ(flushes, 1);
+            EXPECT_EQ(atFlush, "new");
+            EXPECT_EQ(namesAtFlush, std::set<std::string>{"out.qvx"});
+
+            switches->folderFlush = EIO;
+            EXPECT_FALSE(writeFileAtomic(path, "newer", &reason));
+            EXPECT_EQ(reason, std::strerror(EIO));
+            EXPECT_EQ(flushes, 2);
+            EXPECT_EQ(namesIn(dir), std::set<std::string>{"out.qvx"});
+        }
+    });
+}
+
+// A folder that its user may write and search but not read (a drop box) cannot be opened for its
+// flush: the whole file system that holds it is flushed instead, and the write goes on as
+// elsewhere, a failed flush included.
+TEST(AtomicFileTest, aFolderThatCannotBeReadIsFlushedWithItsWholeFileSystem) {
+    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNoOtherUser;
+    const sqtest::ReachableTempDir reachable;
+    const std::string box = reachable.path() + "/box";
+    ASSERT_TRUE(fs::create_directory(box));
+    ASSERT_EQ(::chown(box.c_str(), sqtest::kOtherUser, sqtest::kOtherUser), 0);
+    ASSERT_EQ(::chmod(box.c_str(), 0333), 0);
+    const sqtest::UserIds owner{sqtest::kOtherUser, sqtest::kOtherUser, {}};
+    const sqtest::ScopedWriteSwitches switches;
+    std::vector<WriteCall> flushes;
+    switches->before = [&](WriteCall call) {
+        if (call == WriteCall::FlushFolder || call == WriteCall::FlushFileSystem) flushes.push_back(call);
+    };
+    const auto write = [&](const std::string& bytes) {
+        return sqtest::runAs(owner, [&] {
+            std::string reason;
+            const bool written = writeFileAtomic(box + "/survey.qvx", bytes, &reason);
+            const bool wholeFileSystem = flushes == std::vector<WriteCall>{WriteCall::FlushFileSystem};
+            return !wholeFileSystem ? 254 : written ? 0 : reason == std::strerror(EIO) ? EIO : 253;
+        });
+    };
+    EXPECT_EQ(write("new"), 0);
+    EXPECT_EQ(write("newer"), 0);
+    switches->folderFlush = EIO;
+    EXPECT_EQ(write("newest"), EIO);
+    EXPECT_EQ(readFileBytes(box + "/survey.qvx"), std::optional<std::string>("newest"));
 }
 
 // A link keeps pointing at the file it names: the new content goes to the file the link points at.
@@ -842,6 +1149,43 @@ TEST(AtomicFileTest, aHardLinkAnotherUserMadeInASharedFolderLendsTheNewFileNoMod
         EXPECT_EQ(st.st_mode & 07777, c.oldMode);
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"survey.qvx"});
     }
+}
+
+// However few descriptors a process has left, a write makes its file whole, with the mode a plain
+// create gives, or is refused with the reason and leaves nothing: a new file never comes out with
+// another mode.
+TEST(AtomicFileTest, aWriteWithFewDescriptorsLeftIsWholeOrRefusedAndGivesANewFileNoOtherMode) {
+    const mode_t created = 0666 & ~sqtest::currentUmask();
+    constexpr int kRefusedOtherwise = 252;
+    constexpr int kOtherMode = 253;
+    sqtest::withEachTemporaryKind([&](bool) {
+        int written = 0;
+        int refused = 0;
+        for (int spare = 0; spare <= 8; ++spare) {
+            SCOPED_TRACE(std::to_string(spare) + " descriptors left");
+            const std::string dir = sqtest::makeTempDir("descriptors");
+            const std::string path = dir + "/new.qvx";
+            const int result = sqtest::runInChild([&] {
+                const rlimit limit{256, 256};
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return kRefusedOtherwise;
+                std::vector<int> taken;
+                for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+                for (int i = 0; i < spare && !taken.empty(); ++i, taken.pop_back()) ::close(taken.back());
+                std::string reason;
+                const bool ok = writeFileAtomic(path, "new", &reason);
+                for (const int fd : taken) ::close(fd);
+                struct stat st {};
+                if (ok)
+                    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 07777) == created ? 0 : kOtherMode;
+                return reason == std::strerror(EMFILE) ? EMFILE : kRefusedOtherwise;
+            });
+            ASSERT_TRUE(result == 0 || result == EMFILE) << result;
+            ++(result == 0 ? written : refused);
+            EXPECT_EQ(namesIn(dir), result == 0 ? std::set<std::string>{"new.qvx"} : std::set<std::string>{});
+        }
+        EXPECT_GT(written, 0);
+        EXPECT_GT(refused, 0);
+    });
 }
 
 // Makes every later call of umask end the process, where the system allows such a filter.

@@ -1,10 +1,11 @@
 #pragma once
-// Another local user at work beside a test: a child process with the ids of `nobody` that repeats
-// one step (renaming, linking, planting files) until the test stops it. Giving a process other ids
-// needs root (CI runs as root); elsewhere start() says false and the test skips with a message.
+// Other local users beside a test: a child process with the ids of `nobody` that repeats one step
+// (renaming, linking, planting files) until the test stops it; and one step done once as a user of
+// the test's choosing. Giving a process other ids needs root (CI runs as root); elsewhere start()
+// says false, runAs() -1, and the test skips with a message.
 //
-// The step runs in a child forked from a process with threads, so it may make system calls only:
-// nothing that allocates or takes a lock another thread may have held at the fork.
+// A repeated step runs in a child forked from a process with threads, so it may make system calls
+// only: nothing that allocates or takes a lock another thread may have held at the fork.
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "support/child_process.h"
 
 namespace sqtest {
 
@@ -51,6 +55,27 @@ public:
 private:
     pid_t m_child = -1;
 };
+
+// A user known only by its numbers (no passwd entry needed): its user and group ids and the further
+// groups it is in.
+struct UserIds {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+
+// Runs `step` as runInChild does, in a child whose effective ids, and groups, are those of `user`;
+// -1 also where the child could not take those ids. The test process keeps its own ids.
+template <class Step>
+int runAs(const UserIds& user, Step step) {
+    if (::geteuid() != 0) return -1;
+    return runInChild([&] {
+        if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setegid(user.gid) != 0 ||
+            ::seteuid(user.uid) != 0)
+            return 255;
+        return step();
+    });
+}
 
 // A fresh folder in the system's temporary folder that the other user may reach (the test run's own
 // folder is private), removed with all it holds at the end of the scope.

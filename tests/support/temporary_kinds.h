@@ -1,22 +1,38 @@
 #pragma once
-// Runs a test of the atomic writer once with temporary files that have no name, as on most file
-// systems, and once with named ones, as on a file system without unnamed files: every guarantee
-// holds with both.
+// Runs a test of the atomic writer with each kind of temporary file a system may leave it: files
+// without a name, as on most file systems; the same named through /proc, as an older kernel lets an
+// unprivileged process name them; and named ones, as on a file system without unnamed files. The
+// system calls answer as there, so the writer's own fallbacks run. Every guarantee holds with each.
 #include <gtest/gtest.h>
 
-#include "support/write_switches.h"
+#include <cerrno>
+
+#include "platform/write_switches.h"
 
 namespace sqtest {
 
 template <class Test>
 void withEachTemporaryKind(Test&& test) {
+    const struct {
+        const char* what;
+        int unnamedFiles;
+        int linkDescriptor;
+    } kinds[] = {
+        {"unnamed temporary files", 0, 0},
+        {"unnamed temporary files named through /proc", 0, ENOENT},
+        {"named temporary files", EOPNOTSUPP, 0},
+    };
     struct Restore {
-        ~Restore() { sqtest::setNamedTemporaryFiles(false); }
+        ~Restore() {
+            sq::writeSwitches().unnamedFiles = 0;
+            sq::writeSwitches().linkDescriptor = 0;
+        }
     } restore;
-    for (const bool named : {false, true}) {
-        SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
-        sqtest::setNamedTemporaryFiles(named);
-        test(named);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        sq::writeSwitches().unnamedFiles = kind.unnamedFiles;
+        sq::writeSwitches().linkDescriptor = kind.linkDescriptor;
+        test(kind.unnamedFiles != 0);
     }
 }
 
