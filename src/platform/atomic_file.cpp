@@ -84,11 +84,12 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteMode mode) : m_
     if (const int error = open(path)) fail(error);
 }
 
+// The first look is the one the print dialog asks too (WritePlace::lookFirst).
 int AtomicFileWriter::open(const std::string& path) {
     if (writeSwitches().fault != 0) return writeSwitches().fault;
-    if (const int error = m_place.resolve(path)) return error;
     std::optional<struct stat> existing;
-    if (const int error = lookAtTarget(existing)) return error;
+    if (const int error = m_place.lookFirst(path, existing)) return error;
+    if (existing && m_mode == WriteMode::CreateOnly) return EEXIST;
     return m_file.create(m_place.folder(), writeSwitches().namedTemporaryFiles);
 }
 

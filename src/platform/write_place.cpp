@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,11 +71,33 @@ bool isShared(const struct stat& folder) {
 // Whether the writer takes a link or a file of `owner` in `folder`: anywhere but in a shared
 // folder, and there only from the writer itself or the folder's owner. Another user could have put
 // it there to turn a privileged write onto a file of their choice, or to be given its data.
+int trustError(const struct stat& folder, uid_t owner) {
+    return owner != ::geteuid() && isShared(folder) && owner != folder.st_uid ? EACCES : 0;
+}
+
 int trustError(int folder, uid_t owner) {
     if (owner == ::geteuid()) return 0;
     struct stat st {};
     if (::fstat(folder, &st) != 0) return errno;
-    return isShared(st) && owner != st.st_uid ? EACCES : 0;
+    return trustError(st, owner);
+}
+
+// Whether the process's effective capabilities hold CAP_FOWNER, which lifts a sticky folder's rule.
+// An effective user id of 0 alone does not: root that took another effective user has none.
+bool mayRenameOverAnyonesFile() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// The kernel's rule for removing or renaming over the file `st` in a sticky folder: only its owner,
+// the folder's owner and a process with CAP_FOWNER may; otherwise EPERM. Looked at before the write,
+// so that the file is refused before a byte of it is written rather than at the rename.
+int stickyError(const struct stat& folder, const struct stat& st) {
+    const uid_t self = ::geteuid();
+    if (!(folder.st_mode & S_ISVTX) || st.st_uid == self || folder.st_uid == self) return 0;
+    return mayRenameOverAnyonesFile() ? 0 : EPERM;
 }
 
 }  // namespace
@@ -137,6 +161,13 @@ int WritePlace::resolve(const std::string& path) {
     return 0;
 }
 
+int WritePlace::lookFirst(const std::string& path, std::optional<struct stat>& existing) {
+    existing.reset();
+    if (const int error = resolve(path)) return error;
+    if (const int error = folderRefusal()) return error;
+    return lookAtTarget(existing);
+}
+
 int WritePlace::stopAt(int folder, const std::string& part, int error) {
     const std::string at = pathOf(folder);
     if (!at.empty()) m_unreached = (at == "/" ? "" : at) + "/" + part;
@@ -153,7 +184,11 @@ int WritePlace::folderRefusal() const {
 }
 
 int WritePlace::replaceError(const struct stat& st) const {
-    return trustError(m_folder.get(), st.st_uid);
+    if (st.st_uid == ::geteuid()) return 0;
+    struct stat folder {};
+    if (::fstat(m_folder.get(), &folder) != 0) return errno;
+    if (const int error = trustError(folder, st.st_uid)) return error;
+    return stickyError(folder, st);
 }
 
 bool WritePlace::mayBeOthersLink(const struct stat& st) const {

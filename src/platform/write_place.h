@@ -11,9 +11,12 @@
 // and a file there written over, only when it belongs to the writer or to the folder's owner; any
 // other is refused with EACCES. These are the kernel's protected links and protected regular files,
 // applied whatever the system's own setting, since the writer follows links itself and replaces
-// files by rename. A file there with more than one name may be a hard link that another user made
-// to a file they may read and write (the kernel allows that much): it is replaced, but lends the new
-// file nothing a new file would not have. Where the rule stops: elsewhere a link or a file is taken
+// files by rename. In any sticky folder the kernel's own rule for renames holds as well: another
+// user's file, in a folder the writer does not own, is replaced only by a process with the
+// privilege to (CAP_FOWNER), and is otherwise refused with EPERM before anything is written. A file
+// in a shared folder with more than one name may be a hard link that another user made to a file
+// they may read and write (the kernel allows that much): it is replaced, but lends the new file
+// nothing a new file would not have. Where the rule stops: elsewhere a link or a file is taken
 // whoever owns it, as the kernel takes it; in a folder that other users may write and that is not
 // sticky they may rename or remove anything, the written file included.
 #include <sys/stat.h>
@@ -41,6 +44,11 @@ public:
     // Resolves `path` to the folder and the name a write puts its file at: 0, or the error a write
     // fails with (the kernel's, EACCES for a link the shared-folder rule refuses).
     [[nodiscard]] int resolve(const std::string& path);
+    // The first look of a write, before anything is made: resolves `path`, then whether the folder
+    // takes a new file (folderRefusal) and what stands at the name (lookAtTarget). 0, or the error.
+    // The writer makes its file only after it, and the print dialog asks it of a name before it
+    // takes it, so that both refuse the same names for the same reasons. It only looks.
+    [[nodiscard]] int lookFirst(const std::string& path, std::optional<struct stat>& existing);
 
     // The folder, held open for lookups only (O_PATH); valid after a successful resolve().
     [[nodiscard]] int folder() const { return m_folder.get(); }
@@ -58,10 +66,11 @@ public:
 
     // Looks at what stands at the name now: 0 when nothing does (`existing` empty) or a regular file
     // that the writer may replace (its status in `existing`); otherwise the error (kNotRegularFile,
-    // EISDIR, EACCES for another user's file in a shared folder, or why it cannot be looked at).
+    // EISDIR, EACCES or EPERM for another user's file in a shared folder, or why it cannot be looked
+    // at).
     [[nodiscard]] int lookAtTarget(std::optional<struct stat>& existing) const;
-    // 0 when the writer may replace or remove the file `st` in the folder; EACCES when the file is
-    // another user's in a shared folder.
+    // 0 when the writer may replace or remove the file `st` in the folder; EACCES or EPERM when the
+    // file is another user's in a shared folder.
     [[nodiscard]] int replaceError(const struct stat& st) const;
     // True when the file `st`, though the writer may replace it, may have been put at the name by
     // another user: it has other names, in a shared folder. Its mode and owner are then not kept.

@@ -2,6 +2,7 @@
 // would refuse them; only the kernel's own limits bound them.
 #include "platform/write_place.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -13,9 +14,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/text_file.h"
+#include "support/effective_ids.h"
+#include "support/other_user.h"
 #include "support/special_files.h"
 #include "support/temporary_kinds.h"
 #include "support/test_support.h"
@@ -116,6 +120,95 @@ TEST(WritePlaceTest, pathsAsLongAsTheKernelTakesAreWritten) {
         EXPECT_FALSE(writeFileAtomic(tooLong, "x", &reason));
         EXPECT_EQ(reason, std::strerror(ENAMETOOLONG));
     });
+}
+
+// A fresh folder that an ordinary user may reach, by its path without links, as the writer names it.
+class ReachableFolder {
+public:
+    ReachableFolder() : m_path(fs::canonical(m_dir.path()).string()) {}
+    [[nodiscard]] const std::string& path() const { return m_path; }
+
+private:
+    sqtest::ReachableTempDir m_dir;
+    std::string m_path;
+};
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& [name, node] : sqtest::nodesIn(dir)) names.push_back(name);
+    return names;
+}
+
+// A file of `owner` and the team, with `bytes`, and mode 0664.
+void makeTeamFile(const std::string& path, uid_t owner, const std::string& bytes) {
+    ASSERT_TRUE(writeFileAtomic(path, bytes));
+    ASSERT_EQ(::chown(path.c_str(), owner, sqtest::kTeam), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+}
+
+// A folder of `owner` and the team with `mode`.
+void makeTeamFolder(const std::string& path, uid_t owner, mode_t mode) {
+    ASSERT_TRUE(fs::create_directory(path));
+    ASSERT_EQ(::chown(path.c_str(), owner, sqtest::kTeam), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+// The kernel's own answer to renaming a new file of the process's over `name` in `folder`: 0, or
+// its error.
+int kernelRenameError(const std::string& folder, const std::string& name) {
+    const std::string probe = folder + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    ::close(fd);
+    const int error = ::rename(probe.c_str(), (folder + "/" + name).c_str()) == 0 ? 0 : errno;
+    if (error != 0) ::unlink(probe.c_str());
+    return error;
+}
+
+// A team share: the team may make files there, and the folder is sticky so that each member's
+// files stay their own (3775). The kernel renames over a file there only for the file's owner, the
+// folder's owner or a process with CAP_FOWNER, and refuses anyone else with EPERM: the writer says
+// so when it is made, before a byte of the file is written, rather than after all of them at the
+// rename. Each verdict is checked against the kernel's own, a rename by the same user.
+TEST(WritePlaceTest, aColleaguesFileInATeamShareIsRefusedBeforeAByteIsWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNotRoot;
+    using sqtest::kColleague;
+    using sqtest::kMember;
+    const uid_t root = 0;
+    const struct {
+        const char* what;
+        mode_t mode;
+        uid_t folderOwner;
+        uid_t fileOwner;
+        uid_t writer;
+        int error;
+    } cases[] = {
+        {"a colleague's file in the team share", 03775, root, kColleague, kMember, EPERM},
+        {"a file of the share's owner there", 03775, root, root, kMember, EPERM},
+        {"the member's own file there", 03775, root, kMember, kMember, 0},
+        {"a colleague's file in a share the member owns", 03775, kMember, kColleague, kMember, 0},
+        {"a colleague's file in a team folder that is not sticky", 02775, root, kColleague, kMember, 0},
+        {"a colleague's file in the team share, written by root", 03775, root, kColleague, root, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReachableFolder folder;
+        const std::string share = folder.path() + "/share";
+        const std::string path = share + "/survey.qvx";
+        makeTeamFolder(share, c.folderOwner, c.mode);
+        makeTeamFile(path, c.fileOwner, "colleague's");
+
+        const sqtest::EffectiveIds writer(c.writer, sqtest::kTeam);
+        ASSERT_TRUE(writer.acting());
+        AtomicFileWriter file(path);
+        EXPECT_EQ(file.error(), c.error);  // before a byte is written
+        EXPECT_EQ(sqtest::writeTargetError(path), c.error);
+        file.write("mine");
+        EXPECT_EQ(file.commit(), c.error == 0);
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>(c.error == 0 ? "mine" : "colleague's"));
+        EXPECT_EQ(namesIn(share), std::vector<std::string>{"survey.qvx"});
+        EXPECT_EQ(kernelRenameError(share, "survey.qvx"), c.error);
+    }
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 namespace sqtest {
 
 // 0 when a write to `path` may go ahead (nothing is there, or a regular file the writer may
-// replace, reached through links or not); otherwise the error the write fails with.
+// replace, reached through links or not, in a folder that takes new files); otherwise the error
+// the write fails with. The writer's own first look, as the print dialog asks it.
 inline int writeTargetError(const std::string& path) {
     sq::WritePlace place;
     std::optional<struct stat> existing;
-    if (const int error = place.resolve(path)) return error;
-    return place.lookAtTarget(existing);
+    return place.lookFirst(path, existing);
 }
 
 }  // namespace sqtest
