@@ -53,6 +53,11 @@ public:
     [[nodiscard]] bool failed() const { return m_error != 0; }
     // The error number of that failure (the system's, or kNotRegularFile); 0 while none happened.
     [[nodiscard]] int error() const { return m_error; }
+    // That failure with its cause, where the writer knows it (platform/write_refusal.h).
+    [[nodiscard]] WriteRefusal refusal() const {
+        return m_place.refusal().error == m_error ? m_place.refusal()
+                                                  : WriteRefusal{m_error, RefusalCause::System, {}};
+    }
 
 private:
     int open(const std::string& path);

@@ -100,6 +100,11 @@ int stickyError(const struct stat& folder, const struct stat& st) {
     return mayRenameOverAnyonesFile() ? 0 : EPERM;
 }
 
+// `name` in the folder at `folder` ("/" included), for a message.
+std::string pathIn(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? "" : folder) + "/" + name;
+}
+
 }  // namespace
 
 std::string fileErrorText(int error) {
@@ -115,6 +120,21 @@ int WritePlace::resolve(const std::string& path) {
     m_folder.reset();
     m_name.clear();
     m_unreached.clear();
+    m_path = path;
+    m_refusal = {};
+    const int error = walk(path);
+    if (error != 0 && m_refusal.error != error) remember(error);
+    return error;
+}
+
+int WritePlace::lookFirst(const std::string& path, std::optional<struct stat>& existing) {
+    existing.reset();
+    if (const int error = resolve(path)) return error;
+    if (const int error = folderRefusal()) return error;
+    return lookAtTarget(existing);
+}
+
+int WritePlace::walk(const std::string& path) {
     if (path.empty()) return ENOENT;
     if (path.size() >= PATH_MAX) return ENAMETOOLONG;
     FileDescriptor folder = openStart(path.front() == '/');
@@ -142,7 +162,7 @@ int WritePlace::resolve(const std::string& path) {
         if (S_ISLNK(st.st_mode)) {
             if (++links > kMaxLinks) return ELOOP;
             if (const int error = trustError(folder.get(), st.st_uid))
-                return last ? error : stopAt(folder.get(), part, error);
+                return othersLink(folder.get(), part, error);
             const std::optional<std::string> text = readLinkAt(node.get(), "");
             if (!text) return errno;
             if (text->empty()) return ENOENT;
@@ -161,17 +181,22 @@ int WritePlace::resolve(const std::string& path) {
     return 0;
 }
 
-int WritePlace::lookFirst(const std::string& path, std::optional<struct stat>& existing) {
-    existing.reset();
-    if (const int error = resolve(path)) return error;
-    if (const int error = folderRefusal()) return error;
-    return lookAtTarget(existing);
+int WritePlace::remember(int error, RefusalCause cause, const std::string& subject) const {
+    m_refusal = {error, cause, subject.empty() ? m_path : subject};
+    return error;
 }
 
+// A folder on the way that the walk cannot pass: named by its path where the system tells it.
 int WritePlace::stopAt(int folder, const std::string& part, int error) {
     const std::string at = pathOf(folder);
-    if (!at.empty()) m_unreached = (at == "/" ? "" : at) + "/" + part;
-    return error;
+    if (!at.empty()) m_unreached = pathIn(at, part);
+    return remember(error, RefusalCause::System, m_unreached);
+}
+
+int WritePlace::othersLink(int folder, const std::string& part, int error) {
+    const std::string at = pathOf(folder);
+    if (at.empty()) return remember(error);
+    return remember(error, RefusalCause::OthersLinkInSharedFolder, pathIn(at, part));
 }
 
 std::string WritePlace::folderPath() const {
@@ -180,15 +205,27 @@ std::string WritePlace::folderPath() const {
 
 int WritePlace::folderRefusal() const {
     // The effective user's rights, as the write will have them, not the real user's.
-    return ::faccessat(m_folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    return folderRefused(::faccessat(m_folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno);
+}
+
+int WritePlace::folderRefused(int error) const {
+    if (error == 0) return remember(0);
+    const std::string folder = folderPath();
+    const bool folders = error == EACCES || error == EPERM || error == EROFS;
+    if (!folders || folder.empty()) return remember(error, RefusalCause::System, folder);
+    return remember(error, RefusalCause::FolderTakesNoNewFiles, folder);
 }
 
 int WritePlace::replaceError(const struct stat& st) const {
-    if (st.st_uid == ::geteuid()) return 0;
+    if (st.st_uid == ::geteuid()) return remember(0);
     struct stat folder {};
-    if (::fstat(m_folder.get(), &folder) != 0) return errno;
-    if (const int error = trustError(folder, st.st_uid)) return error;
-    return stickyError(folder, st);
+    if (::fstat(m_folder.get(), &folder) != 0) return remember(errno);
+    int error = trustError(folder, st.st_uid);
+    if (error == 0) error = stickyError(folder, st);
+    if (error == 0) return remember(0);
+    const std::string at = folderPath();
+    if (at.empty()) return remember(error);
+    return remember(error, RefusalCause::OthersFileInSharedFolder, pathIn(at, m_name));
 }
 
 bool WritePlace::mayBeOthersLink(const struct stat& st) const {
@@ -200,8 +237,8 @@ int WritePlace::lookAtTarget(std::optional<struct stat>& existing) const {
     existing.reset();
     struct stat st {};
     if (::fstatat(m_folder.get(), m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (const int error = fileKindError(st)) return error;
+        return remember(errno == ENOENT ? 0 : errno);
+    if (const int error = fileKindError(st)) return remember(error);
     if (const int error = replaceError(st)) return error;
     existing = st;
     return 0;

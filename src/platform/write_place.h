@@ -25,6 +25,7 @@
 #include <string>
 
 #include "platform/file_descriptor.h"
+#include "platform/write_refusal.h"
 
 namespace sq {
 
@@ -38,7 +39,7 @@ inline constexpr int kNotRegularFile = 0x10000;
 // folder, kNotRegularFile for anything else.
 [[nodiscard]] int fileKindError(const struct stat& st);
 
-// A folder held open and a name in it.
+// A folder held open and a name in it. Each look remembers why it refused (refusal()).
 class WritePlace {
 public:
     // Resolves `path` to the folder and the name a write puts its file at: 0, or the error a write
@@ -63,6 +64,9 @@ public:
     // 0 when the effective user may make a file in the folder (write and search it); otherwise why
     // not (EACCES, EROFS). It only looks.
     [[nodiscard]] int folderRefusal() const;
+    // `error`, of a file that could not be made in the folder; remembered as the folder's refusal
+    // where it is one (EACCES, EPERM, EROFS).
+    int folderRefused(int error) const;
 
     // Looks at what stands at the name now: 0 when nothing does (`existing` empty) or a regular file
     // that the writer may replace (its status in `existing`); otherwise the error (kNotRegularFile,
@@ -76,12 +80,22 @@ public:
     // another user: it has other names, in a shared folder. Its mode and owner are then not kept.
     [[nodiscard]] bool mayBeOthersLink(const struct stat& st) const;
 
+    // Why the last look refused, with its cause and what it concerns where the place knows them (a
+    // folder on the way, the folder, the file or a link; else the path given); its error is 0 after
+    // a look that refused nothing.
+    [[nodiscard]] const WriteRefusal& refusal() const { return m_refusal; }
+
 private:
+    int walk(const std::string& path);
     int stopAt(int folder, const std::string& part, int error);
+    int othersLink(int folder, const std::string& part, int error);
+    int remember(int error, RefusalCause cause = RefusalCause::System, const std::string& subject = {}) const;
 
     FileDescriptor m_folder;
     std::string m_name;
     std::string m_unreached;
+    std::string m_path;
+    mutable WriteRefusal m_refusal;
 };
 
 }  // namespace sq

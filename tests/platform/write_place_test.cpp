@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/special_files.h"
 #include "support/temporary_kinds.h"
 #include "support/test_support.h"
+#include "support/write_switches.h"
 #include "support/write_target.h"
 
 namespace sq {
@@ -208,6 +210,102 @@ TEST(WritePlaceTest, aColleaguesFileInATeamShareIsRefusedBeforeAByteIsWritten) {
         EXPECT_EQ(readFileBytes(path), std::optional<std::string>(c.error == 0 ? "mine" : "colleague's"));
         EXPECT_EQ(namesIn(share), std::vector<std::string>{"survey.qvx"});
         EXPECT_EQ(kernelRenameError(share, "survey.qvx"), c.error);
+    }
+}
+
+// Where the writer knows why it refuses, its reason says so in the program's words and names what
+// the cause concerns: the folder that takes no new file (the file itself may be the user's own and
+// writable), another user's file or link in a shared folder. Where only the system knows, its own
+// text stays.
+TEST(WritePlaceTest, aRefusalWhoseCauseTheWriterKnowsNamesItInTheProgramsWords) {
+    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNotRoot;
+    using sqtest::kColleague;
+    using sqtest::kMember;
+    using sqtest::kOutsider;
+    const uid_t root = 0;
+    struct Case {
+        std::string what;
+        // Makes the case in the folder given; the path written and the reason expected.
+        std::function<std::pair<std::string, std::string>(const std::string& dir)> make;
+        uid_t writer = 0;
+        int fault = 0;  // a fault of the disk, where the temporary file is made
+    };
+    auto shared = [&](const std::string& dir) {
+        makeTeamFolder(dir + "/shared", root, 01777);
+        return dir + "/shared";
+    };
+    auto othersLink = [](const std::string& target, const std::string& link) {
+        EXPECT_TRUE(sqtest::makeLink(target, link));
+        EXPECT_EQ(::lchown(link.c_str(), kOutsider, kOutsider), 0);
+    };
+    const std::vector<Case> cases = {
+        {"the user's own writable file in a folder the user may not write",
+         [](auto& dir) {
+             makeTeamFolder(dir + "/closed", root, 0755);
+             makeTeamFile(dir + "/closed/mine.qvx", kMember, "old");
+             return std::pair{dir + "/closed/mine.qvx",
+                              "folder " + dir + "/closed refuses: Permission denied"};
+         },
+         kMember},
+        {"a folder where the file cannot be made, found when it is made",
+         [](auto& dir) {
+             return std::pair{dir + "/mine.qvx", "folder " + dir + " refuses: " + std::strerror(EROFS)};
+         },
+         root, EROFS},
+        {"another user's file in a folder shared by all",
+         [&](auto& dir) {
+             makeTeamFile(shared(dir) + "/survey.qvx", kOutsider, "theirs");
+             return std::pair{dir + "/shared/survey.qvx", "file " + dir + "/shared/survey.qvx is another's"};
+         }},
+        {"a colleague's file in a team share",
+         [](auto& dir) {
+             makeTeamFolder(dir + "/share", root, 03775);
+             makeTeamFile(dir + "/share/survey.qvx", kColleague, "theirs");
+             return std::pair{dir + "/share/survey.qvx", "file " + dir + "/share/survey.qvx is another's"};
+         },
+         kMember},
+        {"another user's link in a folder shared by all",
+         [&](auto& dir) {
+             othersLink(dir + "/behind.qvx", shared(dir) + "/survey.qvx");
+             return std::pair{dir + "/shared/survey.qvx", "link " + dir + "/shared/survey.qvx is another's"};
+         }},
+        {"another user's link to a folder on the way",
+         [&](auto& dir) {
+             EXPECT_TRUE(fs::create_directory(dir + "/elsewhere"));
+             othersLink("../elsewhere", shared(dir) + "/surveys");
+             return std::pair{dir + "/shared/surveys/survey.qvx",
+                              "link " + dir + "/shared/surveys is another's"};
+         }},
+        {"a folder that is not there",
+         [](auto& dir) {
+             return std::pair{dir + "/missing/survey.qvx", std::string(std::strerror(ENOENT))};
+         }},
+        {"a pipe",
+         [](auto& dir) {
+             EXPECT_TRUE(sqtest::makeFifo(dir + "/survey.qvx"));
+             return std::pair{dir + "/survey.qvx", std::string("Not a regular file")};
+         }},
+        {"a full disk",
+         [](auto& dir) {
+             return std::pair{dir + "/survey.qvx", std::string(std::strerror(ENOSPC))};
+         },
+         root, ENOSPC},
+    };
+    const sqtest::PlainRefusalWords words;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReachableFolder folder;
+        const auto [path, expected] = c.make(folder.path());
+        const auto before = sqtest::nodesIn(folder.path());
+        sqtest::setAtomicWriteFault(c.fault);
+        std::string reason;
+        {
+            const sqtest::EffectiveIds writer(c.writer, sqtest::kTeam);
+            EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
+        }
+        sqtest::setAtomicWriteFault(0);
+        EXPECT_EQ(reason, expected);
+        EXPECT_EQ(sqtest::nodesIn(folder.path()), before);
     }
 }
 
