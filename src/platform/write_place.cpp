@@ -119,7 +119,6 @@ int fileKindError(const struct stat& st) {
 int WritePlace::resolve(const std::string& path) {
     m_folder.reset();
     m_name.clear();
-    m_unreached.clear();
     m_path = path;
     m_refusal = {};
     const int error = walk(path);
@@ -189,8 +188,7 @@ int WritePlace::remember(int error, RefusalCause cause, const std::string& subje
 // A folder on the way that the walk cannot pass: named by its path where the system tells it.
 int WritePlace::stopAt(int folder, const std::string& part, int error) {
     const std::string at = pathOf(folder);
-    if (!at.empty()) m_unreached = pathIn(at, part);
-    return remember(error, RefusalCause::System, m_unreached);
+    return remember(error, RefusalCause::System, at.empty() ? std::string() : pathIn(at, part));
 }
 
 int WritePlace::othersLink(int folder, const std::string& part, int error) {

@@ -56,9 +56,6 @@ public:
     // The last part: a plain name in that folder.
     [[nodiscard]] const std::string& name() const { return m_name; }
 
-    // After a resolve() that failed on a folder on the way (missing, no folder, not to be searched,
-    // another user's link), that folder's path, for a message; empty otherwise.
-    [[nodiscard]] const std::string& unreachedFolder() const { return m_unreached; }
     // The path of the folder held, for a message; empty where the system does not tell it.
     [[nodiscard]] std::string folderPath() const;
     // 0 when the effective user may make a file in the folder (write and search it); otherwise why
@@ -93,7 +90,6 @@ private:
 
     FileDescriptor m_folder;
     std::string m_name;
-    std::string m_unreached;
     std::string m_path;
     mutable WriteRefusal m_refusal;
 };
