@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +102,12 @@ int stickyError(const struct stat& folder, const struct stat& st) {
     return mayRenameOverAnyonesFile() ? 0 : EPERM;
 }
 
+// Whether the link `fd` is one of /proc's, which the kernel does not read but jumps through.
+bool livesInProc(int fd) {
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
 // `name` in the folder at `folder` ("/" included), for a message.
 std::string pathIn(const std::string& folder, const std::string& name) {
     return (folder == "/" ? "" : folder) + "/" + name;
@@ -133,50 +141,94 @@ int WritePlace::lookFirst(const std::string& path, std::optional<struct stat>& e
     return lookAtTarget(existing);
 }
 
+// What is left of a walk: the folder reached so far, the parts still to go, the links met, and the
+// file that a /proc link at the end held, where the walk must end.
+struct WritePlace::Walk {
+    FileDescriptor folder;
+    PathParts rest;
+    int links = 0;
+    std::optional<struct stat> heldFile;
+};
+
 int WritePlace::walk(const std::string& path) {
     if (path.empty()) return ENOENT;
     if (path.size() >= PATH_MAX) return ENAMETOOLONG;
-    FileDescriptor folder = openStart(path.front() == '/');
-    if (!folder) return errno;
-    PathParts rest;
-    rest.prepend(path, true);
-    int links = 0;
+    Walk walk;
+    if (!(walk.folder = openStart(path.front() == '/'))) return errno;
+    walk.rest.prepend(path, true);
     for (;;) {
         // Creating a file where a folder is named is what the kernel refuses as "Is a directory".
-        if (rest.parts.empty()) return EISDIR;
-        std::string part = std::move(rest.parts.front());
-        rest.parts.pop_front();
-        const bool last = rest.parts.empty();
-        if (last && (rest.endsInSlash || part == "." || part == "..")) return EISDIR;
-        FileDescriptor node = openPath(folder.get(), part.c_str(), O_NOFOLLOW);
+        if (walk.rest.parts.empty()) return EISDIR;
+        std::string part = std::move(walk.rest.parts.front());
+        walk.rest.parts.pop_front();
+        const bool last = walk.rest.parts.empty();
+        if (last && (walk.rest.endsInSlash || part == "." || part == "..")) return EISDIR;
+        const int folder = walk.folder.get();
+        FileDescriptor node = openPath(folder, part.c_str(), O_NOFOLLOW);
         if (!node) {
-            if (errno == ENOENT && last) {
+            if (errno == ENOENT && last && !walk.heldFile) {
                 m_name = std::move(part);  // a new file
                 break;
             }
-            return last ? errno : stopAt(folder.get(), part, errno);
+            return last ? errno : stopAt(folder, part, errno);
         }
         struct stat st {};
         if (::fstat(node.get(), &st) != 0) return errno;
         if (S_ISLNK(st.st_mode)) {
-            if (++links > kMaxLinks) return ELOOP;
-            if (const int error = trustError(folder.get(), st.st_uid))
-                return othersLink(folder.get(), part, error);
-            const std::optional<std::string> text = readLinkAt(node.get(), "");
-            if (!text) return errno;
-            if (text->empty()) return ENOENT;
-            if (text->front() == '/' && !(folder = openStart(true))) return errno;
-            rest.prepend(*text, last);
+            if (const int error = followLink(walk, node.get(), st, part, last)) return error;
             continue;
         }
         if (last) {
+            if (walk.heldFile && !sameFile(*walk.heldFile, st)) return ENOENT;
             m_name = std::move(part);  // the file, or whatever stands in its place
             break;
         }
-        if (!S_ISDIR(st.st_mode)) return stopAt(folder.get(), part, ENOTDIR);
-        folder = std::move(node);
+        if (!S_ISDIR(st.st_mode)) return stopAt(folder, part, ENOTDIR);
+        walk.folder = std::move(node);
     }
-    m_folder = std::move(folder);
+    // A removed folder takes no new name, however the walk reached it.
+    struct stat held {};
+    if (::fstat(walk.folder.get(), &held) != 0) return errno;
+    if (held.st_nlink == 0) return ENOENT;
+    m_folder = std::move(walk.folder);
+    return 0;
+}
+
+// The link `part` (its descriptor `link`, its status `st`) in the walk's folder: its text goes in
+// front of the parts still to go, or, for a link of /proc, the walk jumps to what it holds.
+int WritePlace::followLink(Walk& walk, int link, const struct stat& st, const std::string& part, bool last) {
+    if (++walk.links > kMaxLinks) return ELOOP;
+    if (const int error = trustError(walk.folder.get(), st.st_uid))
+        return othersLink(walk.folder.get(), part, error);
+    if (livesInProc(link)) return jumpThrough(walk, link, part, last);
+    const std::optional<std::string> text = readLinkAt(link, "");
+    if (!text) return errno;
+    if (text->empty()) return ENOENT;
+    if (text->front() == '/' && !(walk.folder = openStart(true))) return errno;
+    walk.rest.prepend(*text, last);
+    return 0;
+}
+
+// The kernel does not read a link of /proc but jumps to the object it holds: a folder on the way is
+// where the walk goes on. At the end the object is a file rather than a name, and the walk goes on
+// along the path /proc shows for it, while it has one, to end at that very file.
+int WritePlace::jumpThrough(Walk& walk, int link, const std::string& part, bool last) {
+    const int folder = walk.folder.get();
+    FileDescriptor reached = openPath(folder, part.c_str(), 0);
+    if (!reached) return last ? errno : stopAt(folder, part, errno);
+    struct stat object {};
+    if (::fstat(reached.get(), &object) != 0) return errno;
+    if (!last) {
+        if (!S_ISDIR(object.st_mode)) return stopAt(folder, part, ENOTDIR);
+        walk.folder = std::move(reached);
+        return 0;
+    }
+    if (const int error = fileKindError(object)) return error;
+    const std::optional<std::string> name = readLinkAt(link, "");
+    if (object.st_nlink == 0 || !name || !name->starts_with('/')) return ENOENT;
+    walk.heldFile = object;
+    if (!(walk.folder = openStart(true))) return errno;
+    walk.rest.prepend(*name, true);
     return 0;
 }
 

@@ -4,8 +4,16 @@
 // that renaming a folder on the path, or swapping it for a link, cannot redirect it afterwards.
 //
 // Links are followed as the kernel follows them: at most 40 in one path, and a link at the end leads
-// to the file it names, which need not exist yet. A name ending in "/" (or a link whose text does)
-// and a name ending in "/." or "/.." are refused as the kernel refuses them when it creates a file.
+// to the file it names, which need not exist yet. A link that lives in /proc is not text to the
+// kernel but the object it holds (a process's open folder or its root): it is opened, following, and
+// the walk goes on from what that reached, so a removed folder takes no file (ENOENT), whatever
+// folder bears the name its link shows. At the end of the path such a link names a file rather than
+// a name in a folder: the write goes to the name that file has now, which /proc shows, and only
+// while that name still holds that very file; a file without a name any more (removed) or found
+// elsewhere is refused with ENOENT, and anything but a regular file as any target of its kind.
+// A name ending in "/" (or a link whose text does) and a name ending in "/." or "/.." are refused as
+// the kernel refuses them when it creates a file, and so is a new name in a removed folder.
+//
 // In a folder where anyone may make names but only their owners remove them (sticky and
 // world-writable, as /tmp), another user's link or file is not trusted: a link there is followed,
 // and a file there written over, only when it belongs to the writer or to the folder's owner; any
@@ -83,7 +91,10 @@ public:
     [[nodiscard]] const WriteRefusal& refusal() const { return m_refusal; }
 
 private:
+    struct Walk;
     int walk(const std::string& path);
+    int followLink(Walk& walk, int link, const struct stat& st, const std::string& part, bool last);
+    int jumpThrough(Walk& walk, int link, const std::string& part, bool last);
     int stopAt(int folder, const std::string& part, int error);
     int othersLink(int folder, const std::string& part, int error);
     int remember(int error, RefusalCause cause = RefusalCause::System, const std::string& subject = {}) const;

@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -307,6 +310,129 @@ TEST(WritePlaceTest, aRefusalWhoseCauseTheWriterKnowsNamesItInTheProgramsWords) 
         EXPECT_EQ(reason, expected);
         EXPECT_EQ(sqtest::nodesIn(folder.path()), before);
     }
+}
+
+std::string procPathOfDescriptor(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// `count` times this process's root through /proc: two links each.
+std::string procRoots(int count) {
+    std::string path;
+    for (int i = 0; i < count; ++i) path += "/proc/self/root";
+    return path;
+}
+
+// The kernel's own answer to creating `path`: 0, or its error. What it made is removed again.
+int kernelCreateError(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return 0;
+}
+
+// A link of /proc is not text to the kernel: it jumps to the object the link holds, a folder or a
+// file held open or a process's root. The writer goes there too. A removed folder takes no file
+// (the kernel answers ENOENT) although a folder of the name its link shows, "... (deleted)", is
+// there; a link at the end names a file, which is replaced at the name it has now, and refused once
+// it has none; and such links count toward the 40 links a path may hold, as the kernel counts them.
+TEST(WritePlaceTest, aLinkOfProcLeadsWhereTheKernelGoesNotWhereItsTextSays) {
+    const std::string dir = fs::canonical(sqtest::makeTempDir("proc")).string();
+    ASSERT_TRUE(fs::create_directory(dir + "/gone"));
+    const FileDescriptor gone(::open((dir + "/gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(gone && fs::remove(dir + "/gone") && fs::create_directory(dir + "/gone (deleted)"));
+    ASSERT_TRUE(fs::create_directory(dir + "/held"));
+    const FileDescriptor held(::open((dir + "/held").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(writeFileAtomic(dir + "/kept.qvx", "old"));
+    const FileDescriptor kept(::open((dir + "/kept.qvx").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(writeFileAtomic(dir + "/removed.qvx", "old"));
+    const FileDescriptor removed(::open((dir + "/removed.qvx").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(removed && fs::remove(dir + "/removed.qvx"));
+    ASSERT_TRUE(writeFileAtomic(dir + "/removed.qvx (deleted)", "decoy"));
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    const FileDescriptor pipeIn(pipeEnds[0]);
+    const FileDescriptor pipeOut(pipeEnds[1]);
+
+    const struct {
+        const char* what;
+        std::string path;
+        int error;
+        std::string written;  // where the bytes land; empty when refused
+        bool kernelRefusesToo = false;
+    } cases[] = {
+        {"a removed folder held open", procPathOfDescriptor(gone.get()) + "/report.qvx", ENOENT, "", true},
+        {"a folder held open", procPathOfDescriptor(held.get()) + "/report.qvx", 0, dir + "/held/report.qvx"},
+        {"a file held open", procPathOfDescriptor(kept.get()), 0, dir + "/kept.qvx"},
+        {"a removed file held open", procPathOfDescriptor(removed.get()), ENOENT, ""},
+        {"a pipe", procPathOfDescriptor(pipeOut.get()), kNotRegularFile, ""},
+        {"this process's root", "/proc/self/root" + dir + "/rooted.qvx", 0, dir + "/rooted.qvx"},
+        {"40 links, all of /proc", procRoots(20) + dir + "/deep.qvx", 0, dir + "/deep.qvx"},
+        {"41 links", procRoots(20) + procPathOfDescriptor(held.get()) + "/deeper.qvx", ELOOP, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = sqtest::nodesIn(dir);
+        // Asked first: once replaced, the file held open has no name any more.
+        EXPECT_EQ(sqtest::writeTargetError(c.path), c.error);
+        std::string reason;
+        EXPECT_EQ(writeFileAtomic(c.path, "new", &reason), c.error == 0) << reason;
+        if (c.error == 0) {
+            EXPECT_EQ(readFileBytes(c.written), std::optional<std::string>("new"));
+            continue;
+        }
+        EXPECT_EQ(reason, fileErrorText(c.error));
+        EXPECT_EQ(sqtest::nodesIn(dir), before);
+        EXPECT_TRUE(fs::is_empty(dir + "/gone (deleted)"));
+        EXPECT_EQ(readFileBytes(dir + "/removed.qvx (deleted)"), std::optional<std::string>("decoy"));
+        if (c.kernelRefusesToo) {
+            EXPECT_EQ(kernelCreateError(c.path), c.error);
+        }
+    }
+}
+
+// /proc/PID/root of a process in a mount namespace of its own leads into that process's mounts, as
+// the kernel goes there; the link's text, "/", would lead into this process's folder of that name.
+TEST(WritePlaceTest, aProcessesRootThroughProcLeadsIntoItsOwnMounts) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace of its own (unshare) needs root";
+    const std::string dir = fs::canonical(sqtest::makeTempDir("namespace")).string();
+    const std::string mounted = dir + "/mounted";
+    ASSERT_TRUE(fs::create_directory(mounted));
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(done, O_CLOEXEC), 0);
+    const char* mountPoint = mounted.c_str();
+    // The child makes system calls only: it was forked from a process with threads.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool own = ::unshare(CLONE_NEWNS) == 0 &&
+                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         ::mount("tmpfs", mountPoint, "tmpfs", 0, nullptr) == 0;
+        const char answer = own ? 'y' : 'n';
+        char ignored;
+        ::close(done[1]);
+        if (::write(ready[1], &answer, 1) == 1 && own) (void)::read(done[0], &ignored, 1);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::close(ready[1]);
+    ::close(done[0]);
+    char answer = 'n';
+    (void)::read(ready[0], &answer, 1);
+    ::close(ready[0]);
+    std::string reason;
+    const std::string theirs = "/proc/" + std::to_string(child) + "/root" + mounted + "/report.qvx";
+    const bool written = answer == 'y' && writeFileAtomic(theirs, "theirs", &reason);
+    const std::optional<std::string> read = readFileBytes(theirs);
+    ::close(done[1]);
+    ::waitpid(child, nullptr, 0);
+    if (answer != 'y') GTEST_SKIP() << "a mount namespace of its own (unshare, mount) is not allowed here";
+
+    EXPECT_TRUE(written) << reason;
+    EXPECT_EQ(read, std::optional<std::string>("theirs"));
+    EXPECT_TRUE(fs::is_empty(mounted));
 }
 
 }  // namespace
