@@ -81,7 +81,7 @@ void kdrPDF::PDFFileName(const std::string& str_FileName) {
     // A second file would cut the first off mid-document and start without a header.
     if (m_docState != DocState::NotBegun) raise(kInvalidCall);
     m_fileName = str_FileName;
-    m_outputFileError = 0;
+    m_outputFileRefusal = {};
     if (str_FileName.empty()) return;
     std::string path = str_FileName;
     for (char& c : path)
@@ -91,23 +91,23 @@ void kdrPDF::PDFFileName(const std::string& str_FileName) {
     // holds the previous report open never stops it: a folder that refuses the file refuses it for
     // good, and the caller learns why at once.
     auto file = std::make_unique<AtomicFileWriter>(path);
-    m_outputFileError = file->error();
+    m_outputFileRefusal = file->refusal();
     if (!file->failed())
         m_out = std::move(file);
-    else if (isPermissionError(m_outputFileError))
-        throw fileError(m_outputFileError);
+    else if (isPermissionError(m_outputFileRefusal.error))
+        throw fileError(m_outputFileRefusal);
 }
 
 void kdrPDF::writeRaw(std::string_view bytes) {
     if (!m_out) raise(kObjectNotSet);
     m_out->write(bytes);
-    if (m_out->failed()) throw fileError(m_out->error());
+    if (m_out->failed()) throw fileError(m_out->refusal());
 }
 
 void kdrPDF::writeContent() {
     if (!m_out) raise(kObjectNotSet);
     m_content.writeTo([this](std::string_view chunk) { m_out->write(chunk); });
-    if (m_out->failed()) throw fileError(m_out->error());
+    if (m_out->failed()) throw fileError(m_out->refusal());
 }
 
 void kdrPDF::writeBlock(const std::string& block) {
@@ -299,7 +299,7 @@ void kdrPDF::PDFEndDoc() {
     writeRaw("%%EOF\r\n");
     m_byteCount += 7;
     const std::unique_ptr<AtomicFileWriter> file = std::move(m_out);
-    if (!file->commit()) throw fileError(file->error());
+    if (!file->commit()) throw fileError(file->refusal());
     if (m_confirm)
         msgBox("PDF file generated.", MsgButtons::OK, MsgIcon::None,
                std::string("Generated PDF file - ") + pdf::kWriterName);

@@ -185,9 +185,9 @@ public:
     // written beside the named one and takes its place only when PDFEndDoc has written all of it: an
     // existing file of that name stays as it was until then, and for good when the document fails.
     [[nodiscard]] bool hasOutputFile() const { return m_out != nullptr; }
-    // The error number of PDFFileName's last failure to create the file (the system's, or
-    // kNotRegularFile); 0 after a success.
-    [[nodiscard]] int outputFileError() const { return m_outputFileError; }
+    // PDFFileName's last failure to create the file: its error (the system's, or kNotRegularFile)
+    // and its cause where the writer knows it; the error is 0 after a success.
+    [[nodiscard]] const WriteRefusal& outputFileRefusal() const { return m_outputFileRefusal; }
 
 private:
     struct PageSize {
@@ -312,7 +312,7 @@ private:
 
     // file
     std::unique_ptr<AtomicFileWriter> m_out;
-    int m_outputFileError = 0;
+    WriteRefusal m_outputFileRefusal;
     DocState m_docState = DocState::NotBegun;
     std::string m_fileName;
     Clock m_clock;

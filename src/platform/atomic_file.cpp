@@ -38,12 +38,14 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteMode mode) : m_
     if (const int error = open(path)) fail(error);
 }
 
+// The first look is the one the print dialog asks too (WritePlace::lookFirst). A fault switched on
+// for tests fails the write where a full or read-only disk would: at making the file.
 int AtomicFileWriter::open(const std::string& path) {
-    if (writeSwitches().fault != 0) return writeSwitches().fault;
-    if (const int error = m_place.resolve(path)) return error;
     std::optional<struct stat> existing;
-    if (const int error = lookAtTarget(existing)) return error;
-    return m_file.create(m_place.folder());
+    if (const int error = m_place.lookFirst(path, existing)) return error;
+    if (existing && m_mode == WriteMode::CreateOnly) return EEXIST;
+    const int fault = writeSwitches().fault;
+    return m_place.folderRefused(fault != 0 ? fault : m_file.create(m_place.folder()));
 }
 
 void AtomicFileWriter::fail(int error) {
@@ -209,7 +211,7 @@ bool AtomicFileWriter::commit(std::string* reason) {
     if (m_file.fd() >= 0) putInPlace();
     if (m_error == 0) return true;
     discard();
-    if (reason) *reason = fileErrorText(m_error);
+    if (reason) *reason = refusalText(refusal());
     return false;
 }
 

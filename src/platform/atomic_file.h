@@ -4,6 +4,10 @@
 // - The path is resolved once (platform/write_place.h: the kernel's rules for links, names and
 //   shared folders); every later step works relative to the folder it resolved to, so that nothing
 //   done to the path meanwhile can redirect the write.
+// - What the write would be refused for at the end (a folder that takes no new file, a target no
+//   write replaces, another user's file or link in a shared folder, a sticky folder's rule) refuses
+//   it when the writer is made, before a byte is written: the same first look the print dialog asks
+//   (WritePlace::lookFirst). The refusal names its cause where the writer knows it (refusal()).
 // - The bytes go to a temporary file in that folder (platform/temporary_file.h), which is put in
 //   place only once complete and flushed to disk, and the folder is flushed after it, so that a
 //   commit that succeeded outlives a power loss. Until the file has its place the old file is
@@ -62,6 +66,11 @@ public:
     [[nodiscard]] bool failed() const { return m_error != 0; }
     // The error number of that failure (the system's, or kNotRegularFile); 0 while none happened.
     [[nodiscard]] int error() const { return m_error; }
+    // That failure with its cause, where the writer knows it (platform/write_refusal.h).
+    [[nodiscard]] WriteRefusal refusal() const {
+        return m_place.refusal().error == m_error ? m_place.refusal()
+                                                  : WriteRefusal{m_error, RefusalCause::System, {}};
+    }
 
 private:
     int open(const std::string& path);

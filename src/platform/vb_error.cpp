@@ -62,4 +62,8 @@ VbError fileError(int systemError) {
     return VbError(number, fileErrorText(systemError));
 }
 
+VbError fileError(const WriteRefusal& refusal) {
+    return VbError(fileError(refusal.error).number(), refusalText(refusal));
+}
+
 }  // namespace sq

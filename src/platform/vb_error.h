@@ -6,6 +6,8 @@
 
 namespace sq {
 
+struct WriteRefusal;
+
 enum ErrorNumber : int {
     kInvalidCall = 5,
     kOverflow = 6,
@@ -41,6 +43,9 @@ private:
 // 70 a file or folder that refuses writing, 61 a disk that is full, 57 anything else) with the
 // reason's own text.
 [[nodiscard]] VbError fileError(int systemError);
+// The same for a write the writer refused, told in its words where it knows the cause
+// (platform/write_refusal.h).
+[[nodiscard]] VbError fileError(const WriteRefusal& refusal);
 
 // Runs one statement of a handler that passes over run-time errors: a VbError skips just that
 // statement and the handler goes on with the next.

@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/capability.h>
+#include <linux/magic.h>
+#include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,11 +73,44 @@ bool isShared(const struct stat& folder) {
 // Whether the writer takes a link or a file of `owner` in `folder`: anywhere but in a shared
 // folder, and there only from the writer itself or the folder's owner. Another user could have put
 // it there to turn a privileged write onto a file of their choice, or to be given its data.
+int trustError(const struct stat& folder, uid_t owner) {
+    return owner != ::geteuid() && isShared(folder) && owner != folder.st_uid ? EACCES : 0;
+}
+
 int trustError(int folder, uid_t owner) {
     if (owner == ::geteuid()) return 0;
     struct stat st {};
     if (::fstat(folder, &st) != 0) return errno;
-    return isShared(st) && owner != st.st_uid ? EACCES : 0;
+    return trustError(st, owner);
+}
+
+// Whether the process's effective capabilities hold CAP_FOWNER, which lifts a sticky folder's rule.
+// An effective user id of 0 alone does not: root that took another effective user has none.
+bool mayRenameOverAnyonesFile() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// The kernel's rule for removing or renaming over the file `st` in a sticky folder: only its owner,
+// the folder's owner and a process with CAP_FOWNER may; otherwise EPERM. Looked at before the write,
+// so that the file is refused before a byte of it is written rather than at the rename.
+int stickyError(const struct stat& folder, const struct stat& st) {
+    const uid_t self = ::geteuid();
+    if (!(folder.st_mode & S_ISVTX) || st.st_uid == self || folder.st_uid == self) return 0;
+    return mayRenameOverAnyonesFile() ? 0 : EPERM;
+}
+
+// Whether the link `fd` is one of /proc's, which the kernel does not read but jumps through.
+bool livesInProc(int fd) {
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// `name` in the folder at `folder` ("/" included), for a message.
+std::string pathIn(const std::string& folder, const std::string& name) {
+    return (folder == "/" ? "" : folder) + "/" + name;
 }
 
 }  // namespace
@@ -90,57 +127,126 @@ int fileKindError(const struct stat& st) {
 int WritePlace::resolve(const std::string& path) {
     m_folder.reset();
     m_name.clear();
-    m_unreached.clear();
+    m_path = path;
+    m_refusal = {};
+    const int error = walk(path);
+    if (error != 0 && m_refusal.error != error) remember(error);
+    return error;
+}
+
+int WritePlace::lookFirst(const std::string& path, std::optional<struct stat>& existing) {
+    existing.reset();
+    if (const int error = resolve(path)) return error;
+    if (const int error = folderRefusal()) return error;
+    return lookAtTarget(existing);
+}
+
+// What is left of a walk: the folder reached so far, the parts still to go, the links met, and the
+// file that a /proc link at the end held, where the walk must end.
+struct WritePlace::Walk {
+    FileDescriptor folder;
+    PathParts rest;
+    int links = 0;
+    std::optional<struct stat> heldFile;
+};
+
+int WritePlace::walk(const std::string& path) {
     if (path.empty()) return ENOENT;
     if (path.size() >= PATH_MAX) return ENAMETOOLONG;
-    FileDescriptor folder = openStart(path.front() == '/');
-    if (!folder) return errno;
-    PathParts rest;
-    rest.prepend(path, true);
-    int links = 0;
+    Walk walk;
+    if (!(walk.folder = openStart(path.front() == '/'))) return errno;
+    walk.rest.prepend(path, true);
     for (;;) {
         // Creating a file where a folder is named is what the kernel refuses as "Is a directory".
-        if (rest.parts.empty()) return EISDIR;
-        std::string part = std::move(rest.parts.front());
-        rest.parts.pop_front();
-        const bool last = rest.parts.empty();
-        if (last && (rest.endsInSlash || part == "." || part == "..")) return EISDIR;
-        FileDescriptor node = openPath(folder.get(), part.c_str(), O_NOFOLLOW);
+        if (walk.rest.parts.empty()) return EISDIR;
+        std::string part = std::move(walk.rest.parts.front());
+        walk.rest.parts.pop_front();
+        const bool last = walk.rest.parts.empty();
+        if (last && (walk.rest.endsInSlash || part == "." || part == "..")) return EISDIR;
+        const int folder = walk.folder.get();
+        FileDescriptor node = openPath(folder, part.c_str(), O_NOFOLLOW);
         if (!node) {
-            if (errno == ENOENT && last) {
+            if (errno == ENOENT && last && !walk.heldFile) {
                 m_name = std::move(part);  // a new file
                 break;
             }
-            return last ? errno : stopAt(folder.get(), part, errno);
+            return last ? errno : stopAt(folder, part, errno);
         }
         struct stat st {};
         if (::fstat(node.get(), &st) != 0) return errno;
         if (S_ISLNK(st.st_mode)) {
-            if (++links > kMaxLinks) return ELOOP;
-            if (const int error = trustError(folder.get(), st.st_uid))
-                return last ? error : stopAt(folder.get(), part, error);
-            const std::optional<std::string> text = readLinkAt(node.get(), "");
-            if (!text) return errno;
-            if (text->empty()) return ENOENT;
-            if (text->front() == '/' && !(folder = openStart(true))) return errno;
-            rest.prepend(*text, last);
+            if (const int error = followLink(walk, node.get(), st, part, last)) return error;
             continue;
         }
         if (last) {
+            if (walk.heldFile && !sameFile(*walk.heldFile, st)) return ENOENT;
             m_name = std::move(part);  // the file, or whatever stands in its place
             break;
         }
-        if (!S_ISDIR(st.st_mode)) return stopAt(folder.get(), part, ENOTDIR);
-        folder = std::move(node);
+        if (!S_ISDIR(st.st_mode)) return stopAt(folder, part, ENOTDIR);
+        walk.folder = std::move(node);
     }
-    m_folder = std::move(folder);
+    // A removed folder takes no new name, however the walk reached it.
+    struct stat held {};
+    if (::fstat(walk.folder.get(), &held) != 0) return errno;
+    if (held.st_nlink == 0) return ENOENT;
+    m_folder = std::move(walk.folder);
     return 0;
 }
 
+// The link `part` (its descriptor `link`, its status `st`) in the walk's folder: its text goes in
+// front of the parts still to go, or, for a link of /proc, the walk jumps to what it holds.
+int WritePlace::followLink(Walk& walk, int link, const struct stat& st, const std::string& part, bool last) {
+    if (++walk.links > kMaxLinks) return ELOOP;
+    if (const int error = trustError(walk.folder.get(), st.st_uid))
+        return othersLink(walk.folder.get(), part, error);
+    if (livesInProc(link)) return jumpThrough(walk, link, part, last);
+    const std::optional<std::string> text = readLinkAt(link, "");
+    if (!text) return errno;
+    if (text->empty()) return ENOENT;
+    if (text->front() == '/' && !(walk.folder = openStart(true))) return errno;
+    walk.rest.prepend(*text, last);
+    return 0;
+}
+
+// The kernel does not read a link of /proc but jumps to the object it holds: a folder on the way is
+// where the walk goes on. At the end the object is a file rather than a name, and the walk goes on
+// along the path /proc shows for it, while it has one, to end at that very file.
+int WritePlace::jumpThrough(Walk& walk, int link, const std::string& part, bool last) {
+    const int folder = walk.folder.get();
+    FileDescriptor reached = openPath(folder, part.c_str(), 0);
+    if (!reached) return last ? errno : stopAt(folder, part, errno);
+    struct stat object {};
+    if (::fstat(reached.get(), &object) != 0) return errno;
+    if (!last) {
+        if (!S_ISDIR(object.st_mode)) return stopAt(folder, part, ENOTDIR);
+        walk.folder = std::move(reached);
+        return 0;
+    }
+    if (const int error = fileKindError(object)) return error;
+    const std::optional<std::string> name = readLinkAt(link, "");
+    if (object.st_nlink == 0 || !name || !name->starts_with('/')) return ENOENT;
+    walk.heldFile = object;
+    if (!(walk.folder = openStart(true))) return errno;
+    walk.rest.prepend(*name, true);
+    return 0;
+}
+
+int WritePlace::remember(int error, RefusalCause cause, const std::string& subject) const {
+    m_refusal = {error, cause, subject.empty() ? m_path : subject};
+    return error;
+}
+
+// A folder on the way that the walk cannot pass: named by its path where the system tells it.
 int WritePlace::stopAt(int folder, const std::string& part, int error) {
     const std::string at = pathOf(folder);
-    if (!at.empty()) m_unreached = (at == "/" ? "" : at) + "/" + part;
-    return error;
+    return remember(error, RefusalCause::System, at.empty() ? std::string() : pathIn(at, part));
+}
+
+int WritePlace::othersLink(int folder, const std::string& part, int error) {
+    const std::string at = pathOf(folder);
+    if (at.empty()) return remember(error);
+    return remember(error, RefusalCause::OthersLinkInSharedFolder, pathIn(at, part));
 }
 
 std::string WritePlace::folderPath() const {
@@ -149,11 +255,27 @@ std::string WritePlace::folderPath() const {
 
 int WritePlace::folderRefusal() const {
     // The effective user's rights, as the write will have them, not the real user's.
-    return ::faccessat(m_folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    return folderRefused(::faccessat(m_folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno);
+}
+
+int WritePlace::folderRefused(int error) const {
+    if (error == 0) return remember(0);
+    const std::string folder = folderPath();
+    const bool folders = error == EACCES || error == EPERM || error == EROFS;
+    if (!folders || folder.empty()) return remember(error, RefusalCause::System, folder);
+    return remember(error, RefusalCause::FolderTakesNoNewFiles, folder);
 }
 
 int WritePlace::replaceError(const struct stat& st) const {
-    return trustError(m_folder.get(), st.st_uid);
+    if (st.st_uid == ::geteuid()) return remember(0);
+    struct stat folder {};
+    if (::fstat(m_folder.get(), &folder) != 0) return remember(errno);
+    int error = trustError(folder, st.st_uid);
+    if (error == 0) error = stickyError(folder, st);
+    if (error == 0) return remember(0);
+    const std::string at = folderPath();
+    if (at.empty()) return remember(error);
+    return remember(error, RefusalCause::OthersFileInSharedFolder, pathIn(at, m_name));
 }
 
 bool WritePlace::mayBeOthersLink(const struct stat& st) const {
@@ -165,8 +287,8 @@ int WritePlace::lookAtTarget(std::optional<struct stat>& existing) const {
     existing.reset();
     struct stat st {};
     if (::fstatat(m_folder.get(), m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? 0 : errno;
-    if (const int error = fileKindError(st)) return error;
+        return remember(errno == ENOENT ? 0 : errno);
+    if (const int error = fileKindError(st)) return remember(error);
     if (const int error = replaceError(st)) return error;
     existing = st;
     return 0;

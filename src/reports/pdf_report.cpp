@@ -50,7 +50,7 @@ void PdfReport::setUp(const std::string& path) {
     m_doc.PDFFileName(path);
     // Without its file the report could only fail later; it stops here and says why.
     if (!m_doc.hasOutputFile()) {
-        if (m_doc.outputFileError() != 0) throw fileError(m_doc.outputFileError());
+        if (m_doc.outputFileRefusal().error != 0) throw fileError(m_doc.outputFileRefusal());
         raise(kPathNotFound);
     }
     m_doc.PDFLoadAfm(programPath("Fonts"));

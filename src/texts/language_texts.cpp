@@ -3,6 +3,8 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "texts/platform_words.h"
+
 namespace sq {
 
 namespace {
@@ -48,6 +50,7 @@ void loadDefaultTexts(LanguageTexts& table) {
 
 void LoadDefaultTexts() {
     loadDefaultTexts(texts());
+    registerWriteRefusalWords();
 }
 
 }  // namespace sq

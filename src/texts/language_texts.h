@@ -53,7 +53,8 @@ LanguageTexts& texts();
 
 // Assigns every entry of `table` its English default.
 void loadDefaultTexts(LanguageTexts& table);
-// Start-up step: the English defaults into texts().
+// Start-up step: the English defaults into texts(), which the platform layer's writer then tells
+// its refusals in (texts/platform_words.h).
 void LoadDefaultTexts();
 
 }  // namespace sq

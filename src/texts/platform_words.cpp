@@ -11,4 +11,13 @@ ComPortTableWords comPortTableWords(const LanguageTexts& table) {
     return {table.TxtPortsFound, table.TxtPortNumbering};
 }
 
+WriteRefusalWords writeRefusalWords(const LanguageTexts& table) {
+    return {table.TxtFolderTakesNoNewFiles, table.TxtOthersFileInSharedFolder,
+            table.TxtOthersLinkInSharedFolder};
+}
+
+void registerWriteRefusalWords() {
+    setWriteRefusalWords([] { return writeRefusalWords(texts()); });
+}
+
 }  // namespace sq

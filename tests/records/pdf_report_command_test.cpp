@@ -190,7 +190,8 @@ TEST_F(PdfCommandTest, aFailedReportLeavesTheOldFileAndNamesTheCause) {
         dialogs->clear();
         ReadOnlyFolder readOnly(dir);
         pdf(path);
-        expectFailure("Error 70: " + std::string(std::strerror(EACCES)));
+        expectFailure("Error 70: The folder " + fs::canonical(dir).string() +
+                      " takes no new files: " + std::strerror(EACCES) + ".");
     }
     {
         SCOPED_TRACE("a name of 250 bytes");

@@ -124,7 +124,8 @@ TEST_F(PrintCommandTest, aFailedPrintToFileSaysWhyAndLeavesTheOldFile) {
              sqtest::ReadOnlyFolder readOnly(dir);
              print(PrinterChoice::pdfFile(path));
          },
-         path + "\n" + std::strerror(EACCES)},
+         path + "\nThe folder " + fs::canonical(dir).string() +
+             " takes no new files: " + std::strerror(EACCES) + "."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

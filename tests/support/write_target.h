@@ -1,5 +1,5 @@
 #pragma once
-// What the writer says of a name before it writes anything.
+// What the writer says of a name before it writes anything, and in what words.
 #include <sys/stat.h>
 
 #include <optional>
@@ -10,12 +10,28 @@
 namespace sqtest {
 
 // 0 when a write to `path` may go ahead (nothing is there, or a regular file the writer may
-// replace, reached through links or not); otherwise the error the write fails with.
+// replace, reached through links or not, in a folder that takes new files); otherwise the error
+// the write fails with. The writer's own first look, as the print dialog asks it.
 inline int writeTargetError(const std::string& path) {
     sq::WritePlace place;
     std::optional<struct stat> existing;
-    if (const int error = place.resolve(path)) return error;
-    return place.lookAtTarget(existing);
+    return place.lookFirst(path, existing);
 }
+
+// While this lives, the writer tells the causes it knows in these plain words, which name the
+// subject: "folder <path> refuses: <system's text>", "file <path> is another's", "link <path> is
+// another's". At the end it has none again, as in a program that registered none.
+class PlainRefusalWords {
+public:
+    PlainRefusalWords() {
+        sq::setWriteRefusalWords([] {
+            return sq::WriteRefusalWords{"folder %1 refuses: %2", "file %1 is another's",
+                                         "link %1 is another's"};
+        });
+    }
+    ~PlainRefusalWords() { sq::setWriteRefusalWords({}); }
+    PlainRefusalWords(const PlainRefusalWords&) = delete;
+    PlainRefusalWords& operator=(const PlainRefusalWords&) = delete;
+};
 
 }  // namespace sqtest

@@ -32,9 +32,12 @@
 #include "platform/atomic_file.h"
 #include "platform/text_file.h"
 #include "platform/ui/printer_surface.h"
+#include "support/effective_ids.h"
+#include "support/other_user.h"
 #include "support/scripted_dialogs.h"
 #include "support/special_files.h"
 #include "support/test_support.h"
+#include "support/write_target.h"
 
 namespace sq {
 namespace {
@@ -390,6 +393,82 @@ TEST(QtDialogsTest, thePrintDialogsOkRefusesAFolderWhereTheFileCannotBeMade) {
         GTEST_SKIP() << "not run, as root could not become another user (seteuid), whom a folder's "
                         "permission bits bind: "
                      << skipped;
+}
+
+// The OK asks the writer's own first look, so the dialog refuses, before any of the report is made,
+// what the write would refuse only at its end, and says why in the writer's words. A team share
+// (sticky, 3775) lets no member rename over a colleague's file, as the kernel rules; a folder that
+// refuses the user new files refuses a report over the user's own file too; and another user's file
+// or link in a folder shared by all is not taken. Root, whom the team share's rule does not bind,
+// is asked only whether to replace the colleague's file.
+TEST(QtDialogsTest, thePrintDialogsOkRefusesWhatTheWriteWouldRefuseSayingWhyInTheWritersWords) {
+    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNotRoot;
+    using sqtest::kTeam;
+    namespace fs = std::filesystem;
+    struct Case {
+        std::string what;
+        mode_t folderMode;
+        uid_t owner;  // of the file or the link at the name
+        uid_t writer;
+        bool link = false;
+        std::string message;  // after the folder's path; empty: the overwrite question, answered Yes
+    };
+    const std::vector<Case> cases = {
+        {"a colleague's file in a team share", 03775, sqtest::kColleague, sqtest::kMember, false,
+         "file <folder>/report.pdf is another's"},
+        {"the user's own file in a folder that refuses the user new files", 0755, sqtest::kMember,
+         sqtest::kMember, false, "folder <folder> refuses: Permission denied"},
+        {"another user's file in a folder shared by all", 01777, sqtest::kOutsider, 0, false,
+         "file <folder>/report.pdf is another's"},
+        {"another user's link in a folder shared by all", 01777, sqtest::kOutsider, 0, true,
+         "link <folder>/report.pdf is another's"},
+        {"a colleague's file in a team share, printed by root", 03775, sqtest::kColleague, 0, false, ""},
+    };
+    const sqtest::PlainRefusalWords words;
+    QtBoxAnswers qtBoxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sqtest::ReachableTempDir reachable;
+        const std::string folder = fs::canonical(reachable.path()).string() + "/share";
+        const std::string report = folder + "/report.pdf";
+        const std::string behind = reachable.path() + "/behind.pdf";
+        ASSERT_TRUE(fs::create_directory(folder));
+        ASSERT_TRUE(writeFileAtomic(c.link ? behind : report, "%PDF-1.4 last week's"));
+        if (c.link) {
+            ASSERT_TRUE(sqtest::makeLink(behind, report));
+        }
+        ASSERT_EQ(::lchown(report.c_str(), c.owner, kTeam), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 0, kTeam), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        ScopedScriptedDialogs dialogs;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(report));
+        const auto dialog = makePrintDialog(printer);
+        dialog->show();
+        FolderWatch watch(folder);
+        {
+            const sqtest::EffectiveIds writer(c.writer, kTeam);
+            ASSERT_TRUE(writer.acting());
+            pressOkOf(*dialog);
+        }
+
+        if (c.message.empty()) {
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+            EXPECT_EQ(dialogs->messageTexts(),
+                      std::vector<std::string>{report + " already exists.\nDo you want to overwrite it?"});
+        } else {
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+            EXPECT_TRUE(dialog->isVisible());
+            const std::string message = QString::fromStdString(c.message)
+                                            .replace("<folder>", QString::fromStdString(folder))
+                                            .toStdString();
+            EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{message});
+        }
+        EXPECT_EQ(qtBoxes.count, 0);
+        EXPECT_EQ(watch.namesTouched(), std::vector<std::string>{});
+        EXPECT_EQ(readFileBytes(report), std::optional<std::string>("%PDF-1.4 last week's"));
+    }
 }
 
 // The scripted answers, but the real printer dialog.

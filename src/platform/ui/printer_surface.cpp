@@ -88,7 +88,7 @@ protected:
 
 private:
     [[nodiscard]] VbError failure() const {
-        const VbError error = fileError(m_file.error());
+        const VbError error = fileError(m_file.refusal());
         return VbError(error.number(), m_path + "\n" + error.what());
     }
 

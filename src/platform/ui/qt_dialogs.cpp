@@ -281,21 +281,22 @@ std::string outputPathOf(const QLineEdit& fileName) {
     return (QDir::isRelativePath(name) ? QDir::homePath() + QLatin1Char('/') + name : name).toStdString();
 }
 
-bool refuse(const std::string& what, int error) {
-    dialogs().message({what + "\n" + fileErrorText(error), MsgButtons::OK, MsgIcon::Exclamation, {}});
+// Says why the name was refused: in the writer's words where it knows the cause, else what the
+// refusal concerns (the name, or a folder on the way) and the system's text.
+bool refuse(const WriteRefusal& refusal) {
+    const std::optional<std::string> words = refusalWords(refusal);
+    const std::string text = words ? *words : refusal.subject + "\n" + fileErrorText(refusal.error);
+    dialogs().message({text, MsgButtons::OK, MsgIcon::Exclamation, {}});
     return false;
 }
 
-// The program's check of the output file, which only looks, resolving the name as the write will:
-// a folder where no file can be made and a name no write would replace are refused saying why, and
-// a file that is there is replaced only when the user says so.
+// The program's check of the output file: the writer's own first look, which only looks. A name the
+// write would refuse is refused here, saying why, and a file that is there is replaced only when the
+// user says so.
 bool outputFileMayBeWritten(const QPrintDialog& dialog, const std::string& path) {
     WritePlace place;
-    if (const int error = place.resolve(path))
-        return refuse(place.unreachedFolder().empty() ? path : place.unreachedFolder(), error);
-    if (const int error = place.folderRefusal()) return refuse(place.folderPath(), error);
     std::optional<struct stat> existing;
-    if (const int error = place.lookAtTarget(existing)) return refuse(path, error);
+    if (place.lookFirst(path, existing) != 0) return refuse(place.refusal());
     if (!existing) return true;
     const QString question = QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?")
                                  .arg(QString::fromStdString(path));

@@ -54,14 +54,16 @@ std::unique_ptr<QPrintDialog> makePrintDialog(QPrinter& printer);
 // Qt's own check of the output file, on the dialog's OK, opens the name to see that it can write
 // it, creating a missing file and removing it again: through a link that leads nowhere, that
 // removes the link; and a pipe put at the name holds the program up in the open until another
-// program reads it. While printing to a file is chosen, the OK runs instead a check that only looks:
-// it refuses, with a message naming the folder and the reason, a folder where the file cannot be
-// made (missing, no folder, or one the effective user may not write in; for a link, the folder of
-// its end), and, with a message naming the file and the reason, a name no write would replace (a
-// pipe, a device, a socket, a folder, a link loop); it asks before a file that is there is
-// replaced, and then accepts the dialog, which gives the printer its settings. Nothing is opened,
-// created or removed at the name or in its folder. With a system printer chosen, Qt's own check
-// runs as before.
+// program reads it. While printing to a file is chosen, the OK runs instead the writer's own first
+// look (WritePlace::lookFirst), which only looks, so that the dialog refuses every name the write
+// would refuse before a byte of it: a folder where the file cannot be made (missing, no folder, or
+// one the effective user may not write in; for a link, the folder of its end), a name no write
+// would replace (a pipe, a device, a socket, a folder, a link loop), and another user's file or
+// link in a shared folder. The message says why in the writer's words where it knows the cause,
+// else it names the folder or the file and gives the system's reason. The dialog asks before a
+// file that is there is replaced, and then accepts, which gives the printer its settings. Nothing
+// is opened, created or removed at the name or in its folder. With a system printer chosen, Qt's
+// own check runs as before.
 //
 // False, with a line on standard error, when the dialog is not made as this expects (a later Qt)
 // and keeps Qt's own check.
