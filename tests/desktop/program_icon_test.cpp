@@ -6,9 +6,6 @@
 
 #include <QIcon>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
@@ -16,21 +13,13 @@
 #include <vector>
 
 #include "desktop/desktop_fixture.h"
+#include "desktop/started_program.h"
 #include "support/test_support.h"
 
 using sqtest::runCommand;
 using sqtest::waitUntil;
 
 namespace {
-
-// The id of the process's shown window of that exact title, empty while there is none.
-std::string shownWindow(qint64 pid, const std::string& title) {
-    std::istringstream ids(runCommand("xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                      " --name '^" + title + "$' 2>/dev/null"));
-    std::string id;
-    ids >> id;
-    return id;
-}
 
 // The numbers of the window's first `count` icon words (_NET_WM_ICON: width, height, then the
 // pixels as ARGB, row by row).
@@ -64,21 +53,14 @@ QImage windowManagersIcon(const std::string& window) {
 }
 
 TEST(ProgramIconTest, theProgramsFirstWindowGivesTheWindowManagerTheProgramsIcon) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home.path());
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProgram(SQ_PROGRAM);
-    program.start();
-    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
-    std::string window;
-    EXPECT_TRUE(
-        waitUntil([&] { return !(window = shownWindow(program.processId(), "Com Port")).empty(); }, 8000));
-    const QImage given = window.empty() ? QImage() : windowManagersIcon(window);
-    program.kill();
-    program.waitForFinished();
+    QImage given;
+    {
+        sqtest::StartedProgram program;
+        ASSERT_TRUE(program.started()) << program.problem();
+        std::string window;
+        EXPECT_TRUE(waitUntil([&] { return !(window = program.shownWindow("Com Port")).empty(); }, 8000));
+        if (!window.empty()) given = windowManagersIcon(window);
+    }
 
     ASSERT_FALSE(given.isNull()) << "the port window gives the window manager no icon";
     const QImage programs =
