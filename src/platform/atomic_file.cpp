@@ -43,7 +43,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteMode mode) : m_
 int AtomicFileWriter::open(const std::string& path) {
     std::optional<struct stat> existing;
     if (const int error = m_place.lookFirst(path, existing)) return error;
-    if (existing && m_mode == WriteMode::CreateOnly) return EEXIST;
+    if (const int error = onlyCreatesError(existing)) return error;
     const int fault = writeSwitches().fault;
     return m_place.folderRefused(fault != 0 ? fault : m_file.create(m_place.folder()));
 }
@@ -106,6 +106,10 @@ void AtomicFileWriter::putInPlace() {
 // go.
 int AtomicFileWriter::lookAtTarget(std::optional<struct stat>& existing) const {
     if (const int error = m_place.lookAtTarget(existing)) return error;
+    return onlyCreatesError(existing);
+}
+
+int AtomicFileWriter::onlyCreatesError(const std::optional<struct stat>& existing) const {
     return existing && m_mode == WriteMode::CreateOnly ? EEXIST : 0;
 }
 

@@ -75,6 +75,8 @@ public:
 private:
     int open(const std::string& path);
     int lookAtTarget(std::optional<struct stat>& existing) const;
+    // EEXIST where a file stands at the name and the write may only create one.
+    [[nodiscard]] int onlyCreatesError(const std::optional<struct stat>& existing) const;
     void putInPlace();
     int placeOnce();
     int givePermissions(const std::optional<struct stat>& existing);

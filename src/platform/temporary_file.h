@@ -9,9 +9,9 @@
 // A writer killed while its file had a name (a named temporary file, or an unnamed one in the
 // moments it needs a name to replace the old file, the old file waiting at that name to be removed,
 // or the empty file that shows a named one what a plain create gives) leaves it behind. So every new
-// temporary file first sweeps its folder: a file so named that is a regular file of the same user, unlocked
-// and older than kStaleTemporaryAgeSeconds goes. The sweep looks at each name before it opens anything, so it
-// never opens a pipe or a device.
+// temporary file first sweeps its folder: a file so named that is a regular file of the same user,
+// unlocked and older than kStaleTemporaryAgeSeconds goes. The sweep looks at each name before it
+// opens anything, so it never opens a pipe or a device.
 #include <string>
 
 #include "platform/file_descriptor.h"

@@ -10,6 +10,15 @@
 
 namespace sq {
 
+namespace {
+
+// The states in which the window manager, not the window's frame, decides where the window stands.
+Qt::WindowStates framedByState(const QWidget& window) {
+    return window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+}  // namespace
+
 WindowPlacement& WindowPlacement::of(QWidget& window) {
     if (WindowPlacement* placement = find(window)) return *placement;
     return *new WindowPlacement(window);
@@ -144,7 +153,7 @@ bool WindowPlacement::placeable() const {
 }
 
 bool WindowPlacement::inNormalState() const {
-    return !(m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    return !framedByState(m_window);
 }
 
 bool WindowPlacement::restored() const {
@@ -256,8 +265,7 @@ bool WindowPlacement::askAgain(const QRect& frame) {
 
 void WindowPlacement::reportChange() {
     const QRect frame = outerFrame();
-    const Qt::WindowStates state =
-        m_window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    const Qt::WindowStates state = framedByState(m_window);
     if (frame == m_reportedFrame && state == m_reportedState) return;
     m_reportedFrame = frame;
     m_reportedState = state;
