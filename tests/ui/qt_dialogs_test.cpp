@@ -253,26 +253,11 @@ TEST(QtDialogsTest, thePrintDialogsOkOpensCreatesAndRemovesNothingAtTheOutputNam
     EXPECT_EQ(readFileBytes(old), std::optional<std::string>("%PDF-1.4 last week's"));
 }
 
-// While this lives, a test that runs as root, whom the permission bits of a folder do not stop, has
-// the effective user nobody, whom they do; the real user stays root, which gives root back after.
-// Any other user is kept.
-class EffectiveUserBoundByModes {
-public:
-    EffectiveUserBoundByModes() : m_switched(::geteuid() == 0 && ::seteuid(kNobody) == 0) {}
-    ~EffectiveUserBoundByModes() {
-        if (m_switched) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    EffectiveUserBoundByModes(const EffectiveUserBoundByModes&) = delete;
-    EffectiveUserBoundByModes& operator=(const EffectiveUserBoundByModes&) = delete;
-
-    [[nodiscard]] bool bound() const { return ::geteuid() != 0; }
-
-private:
-    static constexpr uid_t kNobody = 65534;
-    bool m_switched;
-};
+// A test that runs as root, whom the permission bits of a folder do not stop, acts as the user
+// nobody, whom they do; an ordinary user is bound by them anyway.
+sqtest::EffectiveIds boundByModes() {
+    return sqtest::EffectiveIds(sqtest::kOtherUser, sqtest::kOtherUser);
+}
 
 // Everything below a folder by its path there, as nodeAt sees it.
 std::map<std::string, sqtest::NodeAt> treeOf(const std::string& dir) {
@@ -339,7 +324,7 @@ TEST(QtDialogsTest, thePrintDialogsOkRefusesAFolderWhereTheFileCannotBeMade) {
          },
          "", ""},
     };
-    const bool modesBind = EffectiveUserBoundByModes().bound();
+    const bool modesBind = ::geteuid() != 0 || boundByModes().acting();
     std::string skipped;
     const QByteArray oldHome = qgetenv("HOME");
     QtBoxAnswers qtBoxes;
@@ -370,7 +355,7 @@ TEST(QtDialogsTest, thePrintDialogsOkRefusesAFolderWhereTheFileCannotBeMade) {
         const auto dialog = makePrintDialog(printer);
         dialog->show();
         {
-            const EffectiveUserBoundByModes user;
+            const sqtest::EffectiveIds user = boundByModes();
             pressOkOf(*dialog);
         }
 
