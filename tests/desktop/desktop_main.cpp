@@ -14,6 +14,7 @@
 
 #include "desktop/desktop_session.h"
 #include "platform/ui/classic_font.h"
+#include "platform/ui/program_icon.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_support.h"
 
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         QApplication app(argc, argv);
+        // The program's font and icon, so that windows measure and look as they do in the program.
         sq::useClassicFont();
+        sq::useProgramIcon();
         // Answers what a test does not script itself; no test ever shows a box.
         sq::ScriptedDialogs answers;
         sq::DialogService* previous = sq::setDialogService(&answers);
