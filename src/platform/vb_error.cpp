@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/write_place.h"
+#include "platform/write_refusal.h"
 
 namespace sq {
 

@@ -3,6 +3,7 @@
 #include "platform/event_pacer.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
+#include "platform/write_refusal.h"
 #include "recordmodel/data_file.h"
 #include "records/data_list_frm.h"
 #include "reports/report_command.h"
@@ -43,12 +44,12 @@ void saveChosenFile(char separator) {
         record, separator, [&](std::string_view piece) { file.write(piece); },
         [&](int64_t done) { pacer.tick([&] { showProgress(done); }); });
     showProgress(total);
-    std::string reason;
-    const bool written = file.commit(&reason);
+    const bool written = file.commit();
     SaveFileChosen() = false;
     caption.restore();
     if (!written)
-        msgBox(texts().TxtSaveError + "\n" + path + "\n" + reason, MsgButtons::OK, MsgIcon::Critical);
+        msgBox(texts().TxtSaveError + "\n" + path + "\n" + refusalText(file.refusal()), MsgButtons::OK,
+               MsgIcon::Critical);
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ ComPortTableWords comPortTableWords(const LanguageTexts& table) {
 }
 
 WriteRefusalWords writeRefusalWords(const LanguageTexts& table) {
-    return {table.TxtFolderTakesNoNewFiles, table.TxtOthersFileInSharedFolder,
-            table.TxtOthersLinkInSharedFolder};
+    return {table.TxtFolderUnreachable, table.TxtFolderTakesNoNewFiles,    table.TxtNoFileBesideIt,
+            table.TxtFileReadOnly,      table.TxtOthersFileInSharedFolder, table.TxtOthersLinkInSharedFolder,
+            table.TxtBackupInTheWay,    table.TxtOldContentInBackup};
 }
 
 void registerWriteRefusalWords() {

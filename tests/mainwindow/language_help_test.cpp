@@ -36,7 +36,7 @@ protected:
     }
 
     void TearDown() override {
-        sqtest::setAtomicWriteFault(0);
+        m_unwritable.reset();
         PanelTest::TearDown();
         std::error_code ignored;
         for (const std::string& path : m_created) std::filesystem::remove_all(path, ignored);
@@ -57,7 +57,10 @@ protected:
     }
 
     // The next write of the list fails: its temporary file cannot be created.
-    void makeListUnwritable() { sqtest::setAtomicWriteFault(ENOSPC); }
+    void makeListUnwritable() {
+        m_unwritable.emplace();
+        (*m_unwritable)->createFault = ENOSPC;
+    }
 
     Panel& startIdentified() {
         Panel& p = start();
@@ -95,6 +98,7 @@ protected:
 private:
     std::optional<std::string> m_savedList;
     Lines m_created;
+    std::optional<sqtest::ScopedWriteSwitches> m_unwritable;
 };
 
 constexpr int kExit = -2;  // press Exit

@@ -463,16 +463,18 @@ TEST(PdfDocument, aFolderThatRefusesTheFileRaises70NamingTheCause) {
     const std::string folder = sqtest::makeTempDir("refused");
     for (int error : {EACCES, EROFS}) {
         SCOPED_TRACE(std::strerror(error));
-        sqtest::setAtomicWriteFault(error);
         kdrPDF pdf;
-        try {
-            pdf.PDFFileName(folder + "/out.pdf");
-            FAIL() << "no error";
-        } catch (const sq::VbError& e) {
-            EXPECT_EQ(e.number(), sq::kPermissionDenied);
-            EXPECT_STREQ(e.what(), std::strerror(error));
+        {
+            const sqtest::ScopedWriteSwitches switches;
+            switches->createFault = error;
+            try {
+                pdf.PDFFileName(folder + "/out.pdf");
+                FAIL() << "no error";
+            } catch (const sq::VbError& e) {
+                EXPECT_EQ(e.number(), sq::kPermissionDenied);
+                EXPECT_STREQ(e.what(), std::strerror(error));
+            }
         }
-        sqtest::setAtomicWriteFault(0);
         EXPECT_FALSE(pdf.hasOutputFile());
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder));

@@ -190,8 +190,9 @@ TEST_F(PdfCommandTest, aFailedReportLeavesTheOldFileAndNamesTheCause) {
         dialogs->clear();
         ReadOnlyFolder readOnly(dir);
         pdf(path);
-        expectFailure("Error 70: The folder " + fs::canonical(dir).string() +
-                      " takes no new files: " + std::strerror(EACCES) + ".");
+        expectFailure("Error 70: " + path +
+                      " is not written over: a save makes a new file beside it, and its " +
+                      "folder takes none: " + std::strerror(EACCES) + ".");
     }
     {
         SCOPED_TRACE("a name of 250 bytes");

@@ -124,8 +124,9 @@ TEST_F(PrintCommandTest, aFailedPrintToFileSaysWhyAndLeavesTheOldFile) {
              sqtest::ReadOnlyFolder readOnly(dir);
              print(PrinterChoice::pdfFile(path));
          },
-         path + "\nThe folder " + fs::canonical(dir).string() +
-             " takes no new files: " + std::strerror(EACCES) + "."},
+         path + "\n" + path +
+             " is not written over: a save makes a new file beside it, and its folder takes " +
+             "none: " + std::strerror(EACCES) + "."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,12 +68,14 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
         bool needsRoot = true;
     };
     const std::vector<Case> cases = {
-        {"a folder that takes no new files",
+        {"the user's own file in a folder that takes no new files",
          [](auto& dir) {
              EXPECT_TRUE(fs::create_directory(dir + "/closed"));
              EXPECT_TRUE(sq::writeFileAtomic(dir + "/closed/record", "old"));
              return std::pair{dir + "/closed/record",
-                              "The folder " + dir + "/closed takes no new files: Permission denied."};
+                              dir +
+                                  "/closed/record is not written over: a save makes a new "
+                                  "file beside it, and its folder takes none: Permission denied."};
          },
          true, false},
         {"another user's file in a folder shared by all",

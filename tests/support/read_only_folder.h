@@ -1,6 +1,6 @@
 #pragma once
 // A folder that refuses new files while the scope lasts. Its mode goes to read-only; root, whom the
-// mode does not stop, gets the refusal from the atomic file writer's fault switch instead, with the
+// mode does not stop, gets the refusal from the writer's switch instead: making a file answers the
 // error a read-only folder gives (EACCES).
 #include <unistd.h>
 
@@ -18,10 +18,9 @@ public:
         namespace fs = std::filesystem;
         fs::permissions(m_folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
-        if (::geteuid() == 0) sqtest::setAtomicWriteFault(EACCES);
+        if (::geteuid() == 0) m_switches->createFault = EACCES;
     }
     ~ReadOnlyFolder() {
-        sqtest::setAtomicWriteFault(0);
         std::filesystem::permissions(m_folder, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
     }
@@ -30,6 +29,7 @@ public:
 
 private:
     std::string m_folder;
+    ScopedWriteSwitches m_switches;
 };
 
 }  // namespace sqtest

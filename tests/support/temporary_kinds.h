@@ -1,13 +1,13 @@
 #pragma once
-// Runs a test of the atomic writer with each kind of temporary file a system may leave it: files
-// without a name, as on most file systems; the same named through /proc, as an older kernel lets an
+// Runs a test of the writer with each kind of temporary file a system may leave it: files without a
+// name, as on most file systems; the same named through /proc, as an older kernel lets an
 // unprivileged process name them; and named ones, as on a file system without unnamed files. The
 // system calls answer as there, so the writer's own fallbacks run. Every guarantee holds with each.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "platform/write_switches.h"
+#include "support/write_switches.h"
 
 namespace sqtest {
 
@@ -22,16 +22,11 @@ void withEachTemporaryKind(Test&& test) {
         {"unnamed temporary files named through /proc", 0, ENOENT},
         {"named temporary files", EOPNOTSUPP, 0},
     };
-    struct Restore {
-        ~Restore() {
-            sq::writeSwitches().unnamedFiles = 0;
-            sq::writeSwitches().linkDescriptor = 0;
-        }
-    } restore;
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.what);
-        sq::writeSwitches().unnamedFiles = kind.unnamedFiles;
-        sq::writeSwitches().linkDescriptor = kind.linkDescriptor;
+        const ScopedWriteSwitches switches;
+        switches->unnamedFiles = kind.unnamedFiles;
+        switches->linkDescriptor = kind.linkDescriptor;
         test(kind.unnamedFiles != 0);
     }
 }

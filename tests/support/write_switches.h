@@ -1,28 +1,11 @@
 #pragma once
-// The writer's switches for tests (platform/write_switches.h): a disk that refuses every write, and
-// system calls that answer as on another file system or an older kernel, so that the writer's own
-// fallbacks run.
-#include <cerrno>
-
-#include "platform/write_switches.h"
+// The writer's switches for tests (platform/files/write_switches.h), for one scope: the writer's
+// system calls answer as on another file system or an older kernel, or as a disk that refuses new
+// files, so that the writer's own fallbacks run; at the end of the scope they are as they were.
+#include "platform/files/write_switches.h"
 
 namespace sqtest {
 
-// Makes every later atomic write fail with this error number, as a full or read-only disk would
-// (0: writes work again). Tests run as root and cannot make a folder refuse writing.
-inline void setAtomicWriteFault(int error) {
-    sq::writeSwitches().fault = error;
-}
-// Files without a name are refused as on a file system that has none, so the writer names its own.
-inline void setNamedTemporaryFiles(bool named) {
-    sq::writeSwitches().unnamedFiles = named ? EOPNOTSUPP : 0;
-}
-// Renames with flags are refused as on a file system that cannot guard them.
-inline void setUnguardedRenames(bool unguarded) {
-    sq::writeSwitches().renameFlags = unguarded ? EINVAL : 0;
-}
-
-// The writer's switches for one scope: set through ->, back as they were at its end.
 class ScopedWriteSwitches {
 public:
     ScopedWriteSwitches() : m_before(sq::writeSwitches()) {}

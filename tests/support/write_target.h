@@ -5,28 +5,31 @@
 #include <optional>
 #include <string>
 
-#include "platform/write_place.h"
+#include "platform/files/write_place.h"
+#include "platform/write_refusal.h"
 
 namespace sqtest {
 
-// 0 when a write to `path` may go ahead (nothing is there, or a regular file the writer may
-// replace, reached through links or not, in a folder that takes new files); otherwise the error
-// the write fails with. The writer's own first look, as the print dialog asks it.
+// 0 when a write to `path` may go ahead (nothing is there, or a regular file the user may write and
+// the writer may replace, reached through links or not, in a folder that takes new files); otherwise
+// the error the write fails with. The writer's own first look, as the print dialog asks it.
 inline int writeTargetError(const std::string& path) {
     sq::WritePlace place;
     std::optional<struct stat> existing;
-    return place.lookFirst(path, existing);
+    return place.lookFirst(path, existing).error;
 }
 
 // While this lives, the writer tells the causes it knows in these plain words, which name the
-// subject: "folder <path> refuses: <system's text>", "file <path> is another's", "link <path> is
-// another's". At the end it has none again, as in a program that registered none.
+// subject: "folder <path> refuses: <system's text>", "file <path> is another's", and so on. At the
+// end it has none again, as in a program that registered none.
 class PlainRefusalWords {
 public:
     PlainRefusalWords() {
         sq::setWriteRefusalWords([] {
-            return sq::WriteRefusalWords{"folder %1 refuses: %2", "file %1 is another's",
-                                         "link %1 is another's"};
+            return sq::WriteRefusalWords{"folder %1 unreachable: %2",  "folder %1 refuses: %2",
+                                         "no file beside %1: %2",      "file %1 is read-only",
+                                         "file %1 is another's",       "link %1 is another's",
+                                         "backup %2 of %1 in the way", "%1 not whole: %2, old content in %3"};
         });
     }
     ~PlainRefusalWords() { sq::setWriteRefusalWords({}); }

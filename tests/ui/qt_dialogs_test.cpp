@@ -381,11 +381,12 @@ TEST(QtDialogsTest, thePrintDialogsOkRefusesAFolderWhereTheFileCannotBeMade) {
 }
 
 // The OK asks the writer's own first look, so the dialog refuses, before any of the report is made,
-// what the write would refuse only at its end, and says why in the writer's words. A team share
-// (sticky, 3775) lets no member rename over a colleague's file, as the kernel rules; a folder that
-// refuses the user new files refuses a report over the user's own file too; and another user's file
-// or link in a folder shared by all is not taken. Root, whom the team share's rule does not bind,
-// is asked only whether to replace the colleague's file.
+// what the write would refuse, and says why in the writer's words. A team share (sticky, 3775) lets
+// no member replace a colleague's file, as the kernel rules; a file the user may not write, a
+// colleague's or the user's own, is not written over; a folder that refuses the user new files
+// refuses a report over the user's own file too, as a save makes a file beside it; and another
+// user's file or link in a folder shared by all is not taken. Root, whom the team share's rule and
+// the modes do not bind, is asked only whether to replace the colleague's file.
 TEST(QtDialogsTest, thePrintDialogsOkRefusesWhatTheWriteWouldRefuseSayingWhyInTheWritersWords) {
     if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNotRoot;
     using sqtest::kTeam;
@@ -397,12 +398,18 @@ TEST(QtDialogsTest, thePrintDialogsOkRefusesWhatTheWriteWouldRefuseSayingWhyInTh
         uid_t writer;
         bool link = false;
         std::string message;  // after the folder's path; empty: the overwrite question, answered Yes
+        mode_t fileMode = 0644;
     };
     const std::vector<Case> cases = {
         {"a colleague's file in a team share", 03775, sqtest::kColleague, sqtest::kMember, false,
          "file <folder>/report.pdf is another's"},
         {"the user's own file in a folder that refuses the user new files", 0755, sqtest::kMember,
-         sqtest::kMember, false, "folder <folder> refuses: Permission denied"},
+         sqtest::kMember, false, "no file beside <folder>/report.pdf: Permission denied"},
+        {"a colleague's file the team may only read, in a team folder", 02775, sqtest::kColleague,
+         sqtest::kMember, false, "file <folder>/report.pdf is read-only"},
+        {"the user's own read-only file", 02775, sqtest::kMember, sqtest::kMember, false,
+         "file <folder>/report.pdf is read-only", 0444},
+        {"a colleague's read-only file, printed by root", 02775, sqtest::kColleague, 0, false, "", 0444},
         {"another user's file in a folder shared by all", 01777, sqtest::kOutsider, 0, false,
          "file <folder>/report.pdf is another's"},
         {"another user's link in a folder shared by all", 01777, sqtest::kOutsider, 0, true,
@@ -423,6 +430,9 @@ TEST(QtDialogsTest, thePrintDialogsOkRefusesWhatTheWriteWouldRefuseSayingWhyInTh
             ASSERT_TRUE(sqtest::makeLink(behind, report));
         }
         ASSERT_EQ(::lchown(report.c_str(), c.owner, kTeam), 0);
+        if (!c.link) {
+            ASSERT_EQ(::chmod(report.c_str(), c.fileMode), 0);
+        }
         ASSERT_EQ(::chown(folder.c_str(), 0, kTeam), 0);
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
         ScopedScriptedDialogs dialogs;

@@ -25,7 +25,8 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/write_place.h"
+#include "platform/files/write_place.h"
+#include "platform/write_refusal.h"
 
 namespace sq {
 
@@ -281,11 +282,12 @@ std::string outputPathOf(const QLineEdit& fileName) {
     return (QDir::isRelativePath(name) ? QDir::homePath() + QLatin1Char('/') + name : name).toStdString();
 }
 
-// Says why the name was refused: in the writer's words where it knows the cause, else what the
-// refusal concerns (the name, or a folder on the way) and the system's text.
-bool refuse(const WriteRefusal& refusal) {
+// Says why the name `path` was refused: in the writer's words where it knows the cause, else what
+// the refusal concerns (the name, or a folder on the way) and the system's text.
+bool refuse(const WriteRefusal& refusal, const std::string& path) {
     const std::optional<std::string> words = refusalWords(refusal);
-    const std::string text = words ? *words : refusal.subject + "\n" + fileErrorText(refusal.error);
+    const std::string& subject = refusal.subject.empty() ? path : refusal.subject;
+    const std::string text = words ? *words : subject + "\n" + fileErrorText(refusal.error);
     dialogs().message({text, MsgButtons::OK, MsgIcon::Exclamation, {}});
     return false;
 }
@@ -296,7 +298,8 @@ bool refuse(const WriteRefusal& refusal) {
 bool outputFileMayBeWritten(const QPrintDialog& dialog, const std::string& path) {
     WritePlace place;
     std::optional<struct stat> existing;
-    if (place.lookFirst(path, existing) != 0) return refuse(place.refusal());
+    if (const WriteRefusal refusal = place.lookFirst(path, existing); refusal.refused())
+        return refuse(refusal, path);
     if (!existing) return true;
     const QString question = QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?")
                                  .arg(QString::fromStdString(path));

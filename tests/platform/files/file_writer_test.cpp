@@ -1,14 +1,15 @@
-// The atomic writer changes the file only at a commit, and a failed or dropped write leaves the old
-// file and nothing beside it; it replaces only a regular file or puts one where nothing is, also
-// when something else takes the name during the write, and whatever the file system or the kernel
-// answers its system calls, through its own fallbacks; it says a write succeeded only once the
-// folder is flushed; through links it writes the file they lead to, but not through another user's
-// link in a shared sticky folder, nor over another user's file there; a folder on the path swapped
-// for a link during the write cannot redirect it; the new file keeps the old one's mode and owner,
-// and a new one gets the mode a plain create gives, without setting the umask; and no temporary
-// file outlives a writer that was killed, while the sweep for them touches nothing else. ACLs and
-// attributes: file_permissions_test.cpp.
-#include "platform/atomic_file.h"
+// The writer changes the file only at a commit, and a failed or dropped write leaves the old file
+// and nothing beside it; it replaces only a regular file or puts one where nothing is, also when
+// something else takes the name before the last look, and whatever the file system or the kernel
+// answers its system calls, through its own fallbacks; it says a write succeeded only once the file
+// and its folder are flushed, in that order; through links it writes the file they lead to, but not
+// through another user's link in a shared sticky folder, nor over another user's file there; a
+// folder on the path swapped for a link once it was resolved cannot redirect it; the new file keeps
+// the old one's mode and owner, and a new one gets the mode a plain create gives, without setting
+// the umask; and no temporary file outlives a writer that was killed, while the sweep for them
+// touches nothing else. Who may write what, ACLs, attributes and saves in place:
+// permissions_test.cpp.
+#include "platform/files/file_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -40,8 +41,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/text_file.h"
-#include "platform/write_switches.h"
 #include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/other_user.h"
@@ -102,6 +103,22 @@ TEST(AtomicFileTest, atomicWritersAreInvisibleUntilCommitted) {
     });
 }
 
+// Pieces of any size come out in the order written, whether they are gathered in memory first or
+// are large enough to go to the file at once.
+TEST(AtomicFileTest, piecesOfAnySizeComeOutInTheOrderWritten) {
+    const std::string dir = sqtest::makeTempDir("pieces");
+    AtomicFileWriter writer(dir + "/report.pdf");
+    std::string expected;
+    char letter = 'a';
+    for (const size_t size : {1, 70000, 3, 65536, 65535, 2, 65531, 10}) {
+        const std::string piece(size, letter++);
+        writer.write(piece);
+        expected += piece;
+    }
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(readFileBytes(dir + "/report.pdf"), expected);
+}
+
 // The temporary file's name does not grow with the target's: any name the folder takes can be
 // written, and a name too long for the folder fails before anything is written.
 TEST(AtomicFileTest, anyNameTheFolderTakesCanBeWrittenAtomically) {
@@ -115,8 +132,8 @@ TEST(AtomicFileTest, anyNameTheFolderTakesCanBeWrittenAtomically) {
 
         AtomicFileWriter tooLong(dir + "/" + std::string(256, 'r'));
         tooLong.write("x");
-        EXPECT_FALSE(tooLong.commit(&reason));
-        EXPECT_EQ(reason, std::strerror(ENAMETOOLONG));
+        EXPECT_FALSE(tooLong.commit());
+        EXPECT_EQ(tooLong.error(), ENAMETOOLONG);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     });
 }
@@ -157,8 +174,8 @@ TEST(AtomicFileTest, aWriteOverAnythingButARegularFileIsRefusedAndLeavesItAsItIs
         AtomicFileWriter writer(path);
         EXPECT_TRUE(writer.failed());  // before a byte is written
         writer.write("new");
-        EXPECT_FALSE(writer.commit(&reason));
-        EXPECT_EQ(reason, c.reason);
+        EXPECT_FALSE(writer.commit());
+        EXPECT_EQ(fileErrorText(writer.error()), c.reason);
 
         EXPECT_EQ(nodesIn(dir), before);
     };
@@ -172,9 +189,8 @@ TEST(AtomicFileTest, aPipeThatTakesTheNameDuringTheWriteIsLeftAsItIs) {
     AtomicFileWriter writer(path);
     writer.write("new");
     ASSERT_TRUE(sqtest::makeFifo(path));
-    std::string reason;
-    EXPECT_FALSE(writer.commit(&reason));
-    EXPECT_EQ(reason, "Not a regular file");
+    EXPECT_FALSE(writer.commit());
+    EXPECT_EQ(writer.error(), kNotRegularFile);
     EXPECT_EQ(nodesIn(dir), (std::map<std::string, NodeAt>{{"out.qvx", NodeAt{S_IFIFO, 0, {}}}}));
 }
 
@@ -194,89 +210,10 @@ TEST(AtomicFileTest, aWriteThatOnlyCreatesLeavesAFileThatIsThereOrComesMeanwhile
         AtomicFileWriter late(path, WriteMode::CreateOnly);
         late.write("late");
         std::ofstream(path) << "meanwhile";
-        EXPECT_FALSE(late.commit(&reason));
-        EXPECT_EQ(reason, std::strerror(EEXIST));
+        EXPECT_FALSE(late.commit());
+        EXPECT_EQ(late.error(), EEXIST);
         EXPECT_EQ(readFileBytes(path), std::optional<std::string>("meanwhile"));
         EXPECT_EQ(namesIn(dir), std::set<std::string>{"ControlSetting.ini"});
-    });
-}
-
-// Puts pipes at a name at random moments, by rename, and never removes one: once a pipe stands at
-// the name only a writer can take it away again.
-class PipeRacer {
-public:
-    explicit PipeRacer(std::string path) : m_path(std::move(path)) {}
-
-    // Renames a fresh pipe onto the name after `delay`, from a thread of its own.
-    void placeAfter(std::chrono::microseconds delay) {
-        m_thread = std::thread([this, delay] {
-            std::this_thread::sleep_for(delay);
-            const std::string fresh = m_path + ".pipe";
-            struct stat st {};
-            if (sqtest::makeFifo(fresh) && ::lstat(fresh.c_str(), &st) == 0 &&
-                std::rename(fresh.c_str(), m_path.c_str()) == 0)
-                m_placed = st.st_ino;
-            m_done = true;
-        });
-    }
-    [[nodiscard]] bool done() const { return m_done; }
-    // Waits for the pipe to be placed; its inode, 0 when it could not be.
-    ino_t placed() {
-        if (m_thread.joinable()) m_thread.join();
-        return m_placed;
-    }
-    ~PipeRacer() { placed(); }
-
-private:
-    std::string m_path;
-    std::thread m_thread;
-    std::atomic<ino_t> m_placed{0};
-    std::atomic<bool> m_done{false};
-};
-
-// A pipe that takes the name at any moment of a write is never replaced: a write that began before
-// it may succeed only if it put its file in place before the pipe came, and every write after it is
-// refused and leaves the pipe. Many short rounds, each with a pipe at a random moment, hit the last
-// steps of a write often enough to show a gap.
-TEST(AtomicFileTest, aPipeThatTakesTheNameAtAnyMomentOfAWriteIsNeverReplaced) {
-    sqtest::withEachTemporaryKind([](bool) {
-        std::mt19937 random{std::random_device{}()};
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        int rounds = 0;
-        int replaced = 0;
-        int succeeded = 0;
-        int refused = 0;
-        int succeededAfterARefusal = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const std::string dir = sqtest::makeTempDir("race");
-            const std::string path = dir + "/out.qvx";
-            PipeRacer racer(path);
-            racer.placeAfter(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
-            bool pipeSeen = false;
-            for (int after = 0; after < 2; after += racer.done() ? 1 : 0) {
-                std::string reason;
-                if (writeFileAtomic(path, "new", &reason)) {
-                    ++succeeded;
-                    succeededAfterARefusal += pipeSeen ? 1 : 0;
-                    continue;
-                }
-                ++refused;
-                pipeSeen = true;
-                EXPECT_EQ(reason, "Not a regular file");
-            }
-            const ino_t pipe = racer.placed();
-            ASSERT_NE(pipe, 0u);
-            struct stat st {};
-            ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-            if (!S_ISFIFO(st.st_mode) || st.st_ino != pipe) ++replaced;
-            EXPECT_EQ(namesIn(dir), std::set<std::string>{"out.qvx"});
-            ++rounds;
-        }
-        const std::string counts = std::to_string(rounds) + " rounds, " + std::to_string(succeeded) +
-                                   " writes succeeded, " + std::to_string(refused) + " refused";
-        EXPECT_EQ(replaced, 0) << counts;
-        EXPECT_EQ(succeededAfterARefusal, 0) << counts;
-        EXPECT_GT(succeeded, 0) << counts;
     });
 }
 
@@ -284,10 +221,8 @@ TEST(AtomicFileTest, aPipeThatTakesTheNameAtAnyMomentOfAWriteIsNeverReplaced) {
 // a regular file, with its mode, a link puts it where nothing is, and a pipe that took the name
 // during the write is refused.
 TEST(AtomicFileTest, whereARenameCannotBeGuardedALastLookAndAPlainRenamePutTheFileInPlace) {
-    struct Restore {
-        ~Restore() { sqtest::setUnguardedRenames(false); }
-    } restore;
-    sqtest::setUnguardedRenames(true);
+    const sqtest::ScopedWriteSwitches switches;
+    switches->renameFlags = EINVAL;
     sqtest::withEachTemporaryKind([](bool) {
         const std::string dir = sqtest::makeTempDir("unguarded");
         const std::string path = dir + "/out.qvx";
@@ -304,8 +239,8 @@ TEST(AtomicFileTest, whereARenameCannotBeGuardedALastLookAndAPlainRenamePutTheFi
         late.write("newer");
         ASSERT_EQ(::unlink(path.c_str()), 0);
         ASSERT_TRUE(sqtest::makeFifo(path));
-        EXPECT_FALSE(late.commit(&reason));
-        EXPECT_EQ(reason, "Not a regular file");
+        EXPECT_FALSE(late.commit());
+        EXPECT_EQ(late.error(), kNotRegularFile);
         EXPECT_EQ(nodesIn(dir), (std::map<std::string, NodeAt>{{"out.qvx", NodeAt{S_IFIFO, 0, {}}}}));
     });
 }
@@ -318,60 +253,55 @@ std::string describe(const std::string& path) {
     return readFileBytes(path).value_or("unreadable");
 }
 
-// What stands at temporary files' names in the folder, described.
-std::multiset<std::string> leftAtTemporaryNames(const std::string& dir) {
-    std::multiset<std::string> left;
-    for (const std::string& name : namesIn(dir))
-        if (isTemporaryName(name)) left.insert(describe(dir + "/" + name));
-    return left;
-}
-
-// The one temporary file's name in the folder; empty where there is not exactly one.
-std::string temporaryIn(const std::string& dir) {
-    std::string found;
-    int count = 0;
-    for (const std::string& name : namesIn(dir))
-        if (isTemporaryName(name)) found = name, ++count;
-    return count == 1 ? found : std::string();
-}
-
 // Every answer that a file system or a kernel gives the writer's system calls leads it to a whole
 // write by its own fallback, with the same guarantees: a new file, one replaced with its mode, a
-// create-only write refused where a file is and made where none is, nothing left beside them. A
-// file system that can neither guard a rename nor make a hard link cannot keep a create-only
-// write's promise, which it then refuses; and an error that is no such answer fails every write
-// with its reason and leaves the old file.
+// create-only write refused where a file is and made where none is, nothing left beside them; and
+// the kind of temporary file that system allows. A file system that can neither guard a rename nor
+// make a hard link cannot keep a create-only write's promise, which it then refuses; and an error
+// that is no such answer fails every write with its reason and leaves the old file.
 TEST(AtomicFileTest, everyAnswerAFileSystemOrKernelMayGiveLeadsToAWholeWriteThroughItsFallback) {
     const struct {
         const char* what;
         WriteSwitches answers;
+        bool named = false;       // the temporary files have names
         int error = 0;            // every write fails with it
         int createOnlyError = 0;  // a create-only write where nothing is fails with it
     } cases[] = {
-        {"no unnamed files (EOPNOTSUPP)", {.unnamedFiles = EOPNOTSUPP}},
-        {"no unnamed files, as a kernel before them (EISDIR)", {.unnamedFiles = EISDIR}},
-        {"no unnamed files (EINVAL)", {.unnamedFiles = EINVAL}},
-        {"no /proc", {.procFs = ENOENT}},
+        {"no unnamed files (EOPNOTSUPP)", {.unnamedFiles = EOPNOTSUPP}, true},
+        {"no unnamed files, as a kernel before them (EISDIR)", {.unnamedFiles = EISDIR}, true},
+        {"no unnamed files (EINVAL)", {.unnamedFiles = EINVAL}, true},
+        {"no /proc", {.procFs = ENOENT}, true},
+        {"no /proc, and descriptors named only through it",
+         {.procFs = ENOENT, .linkDescriptor = ENOENT},
+         true},
         {"descriptors named only through /proc (ENOENT)", {.linkDescriptor = ENOENT}},
         {"descriptors named only through /proc (EPERM)", {.linkDescriptor = EPERM}},
         {"no rename flags (EINVAL)", {.renameFlags = EINVAL}},
         {"no renameat2 (ENOSYS)", {.renameFlags = ENOSYS}},
-        {"neither unnamed files nor rename flags", {.unnamedFiles = EOPNOTSUPP, .renameFlags = EINVAL}},
+        {"neither unnamed files nor rename flags", {.unnamedFiles = EOPNOTSUPP, .renameFlags = EINVAL}, true},
         {"neither unnamed files, rename flags nor hard links",
          {.unnamedFiles = EOPNOTSUPP, .hardLinks = EPERM, .renameFlags = EINVAL},
+         true,
          0,
          EPERM},
         {"neither unnamed files, rename flags nor hard links (EOPNOTSUPP)",
          {.unnamedFiles = EOPNOTSUPP, .hardLinks = EOPNOTSUPP, .renameFlags = EINVAL},
+         true,
          0,
          EOPNOTSUPP},
-        {"unnamed files that fail for another reason", {.unnamedFiles = EIO}, EIO},
-        {"a folder that takes no further name", {.hardLinks = ENOSPC}, ENOSPC},
-        {"a file whose flush fails", {.fileFlush = EIO}, EIO},
+        {"unnamed files that fail for another reason", {.unnamedFiles = EIO}, false, EIO},
+        {"a disk that takes no new file", {.createFault = ENOSPC}, false, ENOSPC},
+        {"a folder that takes no further name", {.hardLinks = ENOSPC}, false, ENOSPC},
+        {"a file whose flush fails", {.fileFlush = EIO}, false, EIO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const sqtest::ScopedWriteSwitches switches(c.answers);
+        std::set<WriteCall> creates;
+        switches->before = [&](WriteCall call, int) {
+            if (call == WriteCall::CreateNamed || call == WriteCall::CreateUnnamed) creates.insert(call);
+            return 0;
+        };
         const std::string dir = sqtest::makeTempDir("answers");
         const std::string path = dir + "/out.qvx";
         std::string reason;
@@ -392,6 +322,7 @@ TEST(AtomicFileTest, everyAnswerAFileSystemOrKernelMayGiveLeadsToAWholeWriteThro
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(creates.contains(WriteCall::CreateNamed), c.named);
 
         EXPECT_FALSE(writeFileAtomic(path, "again", &reason, WriteMode::CreateOnly));
         EXPECT_EQ(reason, std::strerror(EEXIST));
@@ -405,10 +336,10 @@ TEST(AtomicFileTest, everyAnswerAFileSystemOrKernelMayGiveLeadsToAWholeWriteThro
     }
 }
 
-// Where renames cannot be guarded, a file put where nothing stood still replaces nothing: a name
-// that comes just before it is put in place refuses a write that only creates, and makes one that
-// may replace look again, which then refuses a pipe. Whatever came stays as it is.
-TEST(AtomicFileTest, whereRenamesCannotBeGuardedANameThatComesJustBeforeThePlacingIsNotReplaced) {
+// A file put where nothing stood replaces nothing, also where renames cannot be guarded: a name
+// that comes just before the file takes its place refuses a write that only creates, and makes one
+// that may replace look again, which then refuses a pipe. Whatever came stays as it is.
+TEST(AtomicFileTest, aNameThatComesJustBeforeANewFileTakesItsPlaceIsNotReplaced) {
     const struct {
         const char* what;
         WriteMode mode;
@@ -420,135 +351,63 @@ TEST(AtomicFileTest, whereRenamesCannotBeGuardedANameThatComesJustBeforeThePlaci
          "meanwhile"},
         {"a pipe, for a write that may replace", WriteMode::Replace, true, "Not a regular file", "a pipe"},
     };
-    const sqtest::ScopedWriteSwitches switches;
-    switches->renameFlags = EINVAL;
-    sqtest::withEachTemporaryKind([&](bool) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.what);
-            const std::string dir = sqtest::makeTempDir("meanwhile");
-            const std::string path = dir + "/ControlSetting.ini";
-            bool came = false;
-            switches->before = [&](WriteCall call) {
-                const bool placing = call == WriteCall::LinkDescriptor || call == WriteCall::LinkName ||
-                                     call == WriteCall::Rename;
-                if (!placing || came) return;
-                came = true;
-                if (c.pipe)
-                    ASSERT_TRUE(sqtest::makeFifo(path));
-                else
-                    std::ofstream(path) << "meanwhile";
-            };
-            std::string reason;
-            EXPECT_FALSE(writeFileAtomic(path, "mine", &reason, c.mode));
-            switches->before = nullptr;
-            EXPECT_TRUE(came);
-            EXPECT_EQ(reason, c.reason);
-            EXPECT_EQ(describe(path), c.left);
-            EXPECT_EQ(namesIn(dir), std::set<std::string>{"ControlSetting.ini"});
-        }
-    });
+    for (const int renameFlags : {0, EINVAL}) {
+        SCOPED_TRACE(renameFlags == 0 ? "renames that replace nothing" : "no rename flags");
+        const sqtest::ScopedWriteSwitches switches;
+        switches->renameFlags = renameFlags;
+        sqtest::withEachTemporaryKind([&](bool) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                const std::string dir = sqtest::makeTempDir("meanwhile");
+                const std::string path = dir + "/ControlSetting.ini";
+                bool came = false;
+                switches->before = [&](WriteCall call, int) {
+                    const bool placing = call == WriteCall::LinkName || call == WriteCall::Rename;
+                    if (!placing || came) return 0;
+                    came = true;
+                    if (c.pipe)
+                        EXPECT_TRUE(sqtest::makeFifo(path));
+                    else
+                        std::ofstream(path) << "meanwhile";
+                    return 0;
+                };
+                std::string reason;
+                EXPECT_FALSE(writeFileAtomic(path, "mine", &reason, c.mode));
+                switches->before = nullptr;
+                EXPECT_TRUE(came);
+                EXPECT_EQ(reason, c.reason);
+                EXPECT_EQ(describe(path), c.left);
+                EXPECT_EQ(namesIn(dir), std::set<std::string>{"ControlSetting.ini"});
+            }
+        });
+    }
 }
 
-// After the names of the new and the old file were exchanged, what came away is looked at: the old
-// file goes, whether it is still there or gone already; anything else is put back, and a file that
-// takes the name while that happens is put back too. Nothing that is not the writer's own is ever
-// removed: what cannot be put back stays at a temporary file's name.
-TEST(AtomicFileTest, whatAnExchangeBringsAwayIsRemovedOnlyWhenItIsTheOldFile) {
-    using Act = std::function<void(const std::string& dir, const std::string& path)>;
-    const Act none;
-    const Act pipeComes = [](auto&, auto& path) {
-        ASSERT_TRUE(sqtest::makeFifo(path + ".pipe"));
-        ASSERT_EQ(std::rename((path + ".pipe").c_str(), path.c_str()), 0);
-    };
-    const Act newcomerComes = [](auto&, auto& path) {
-        std::ofstream(path + ".newcomer") << "newcomer";
-        ASSERT_EQ(std::rename((path + ".newcomer").c_str(), path.c_str()), 0);
-    };
-    const Act targetGoes = [](auto&, auto& path) { ASSERT_EQ(::unlink(path.c_str()), 0); };
-    const Act temporaryGoes = [](auto& dir, auto&) {
-        const std::string name = temporaryIn(dir);
-        ASSERT_FALSE(name.empty());
-        ASSERT_EQ(::unlink((dir + "/" + name).c_str()), 0);
-    };
-    const struct {
-        const char* what;
-        Act beforeExchange;  // before the first exchange of the names
-        Act afterExchange;   // after it
-        Act beforeSwapBack;  // before the names are exchanged back
-        Act afterSwapBack;   // after that
-        std::string reason;  // "" where the write succeeds
-        std::string atTarget;
-        std::multiset<std::string> leftAtTemporaryNames;
-    } cases[] = {
-        {"the old file", none, none, none, none, "", "new", {}},
-        {"the old file, gone already", none, temporaryGoes, none, none, "", "new", {}},
-        {"nothing: the old file went before the exchange", targetGoes, none, none, none, "", "new", {}},
-        {"a pipe", pipeComes, none, none, none, "Not a regular file", "a pipe", {}},
-        {"a pipe, while a newcomer takes the name",
-         pipeComes,
-         none,
-         newcomerComes,
-         none,
-         "Not a regular file",
-         "newcomer",
-         {"a pipe"}},
-        {"a pipe, while the new file goes",
-         pipeComes,
-         none,
-         targetGoes,
-         none,
-         "Not a regular file",
-         "nothing",
-         {"a pipe"}},
-        {"a pipe, and the new file goes at once",
-         pipeComes,
-         none,
-         none,
-         temporaryGoes,
-         "Not a regular file",
-         "a pipe",
-         {}},
-    };
-    sqtest::withEachTemporaryKind([&](bool) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.what);
-            const std::string dir = sqtest::makeTempDir("exchange");
-            const std::string path = dir + "/out.qvx";
-            ASSERT_TRUE(writeFileAtomic(path, "old"));
-            const sqtest::ScopedWriteSwitches switches;
-            int renames = 0;
-            // Acts at the first two renames only: the exchange and the exchange back.
-            const auto act = [&](const Act& atExchange, const Act& atSwapBack) {
-                const Act& step = renames == 1 ? atExchange : renames == 2 ? atSwapBack : none;
-                if (step) step(dir, path);
-            };
-            switches->before = [&](WriteCall call) {
-                if (call != WriteCall::Rename) return;
-                ++renames;
-                act(c.beforeExchange, c.beforeSwapBack);
-            };
-            switches->after = [&](WriteCall call, int) {
-                if (call == WriteCall::Rename) act(c.afterExchange, c.afterSwapBack);
-            };
-            std::string reason;
-            EXPECT_EQ(writeFileAtomic(path, "new", &reason), c.reason.empty());
-            switches->before = nullptr;
-            switches->after = nullptr;
-            EXPECT_EQ(reason, c.reason);
-            EXPECT_EQ(describe(path), c.atTarget);
-            EXPECT_EQ(leftAtTemporaryNames(dir), c.leftAtTemporaryNames);
-            std::set<std::string> names = namesIn(dir);
-            std::erase_if(names, [](const std::string& name) { return isTemporaryName(name); });
-            EXPECT_EQ(names,
-                      c.atTarget == "nothing" ? std::set<std::string>{} : std::set<std::string>{"out.qvx"});
-        }
-    });
+// The same file: one device, one inode, as a descriptor and a path show it.
+bool isFileOf(int fd, const std::string& path) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && sameFile(held, named);
 }
 
-// A write says it succeeded only once its folder's new entry is on disk: the folder is flushed once
-// the file has its place and no other name, and a flush that fails fails the write with its reason.
-TEST(AtomicFileTest, aWriteFlushesItsFolderOnceTheFileHasItsPlaceAndReportsAFlushThatFails) {
-    sqtest::withEachTemporaryKind([](bool) {
+// The first bytes of the file open as `fd`.
+std::string bytesOf(int fd) {
+    std::string bytes(64, '\0');
+    const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+}
+
+// A save that said it succeeded outlives a power loss: the temporary file is flushed after the last
+// change of its owner, attributes, ACL, mode and links, and before it takes the name, so that the
+// name never leads to a file not on disk; then the folder itself is flushed, through a descriptor of
+// that folder, once the file has its place and no other name. A flush that fails fails the write
+// with its reason.
+TEST(AtomicFileTest, aSaveFlushesTheFileAfterItsLastChangeThenItsPlaceThenTheFolder) {
+    const std::set<WriteCall> changes = {WriteCall::ChangeOwner,    WriteCall::CopyAttributes,
+                                         WriteCall::CopyAcl,        WriteCall::ChangeMode,
+                                         WriteCall::LinkDescriptor, WriteCall::LinkThroughProc};
+    sqtest::withEachTemporaryKind([&](bool named) {
         for (const bool replacing : {false, true}) {
             SCOPED_TRACE(replacing ? "over an old file" : "a new file");
             const std::string dir = sqtest::makeTempDir("flush");
@@ -557,25 +416,33 @@ TEST(AtomicFileTest, aWriteFlushesItsFolderOnceTheFileHasItsPlaceAndReportsAFlus
                 ASSERT_TRUE(writeFileAtomic(path, "old"));
             }
             const sqtest::ScopedWriteSwitches switches;
-            int flushes = 0;
-            std::string atFlush;
-            std::set<std::string> namesAtFlush;
-            switches->before = [&](WriteCall call) {
-                if (call != WriteCall::FlushFolder) return;
-                ++flushes;
-                atFlush = describe(path);
-                namesAtFlush = namesIn(dir);
+            std::vector<std::string> order;
+            const auto note = [&](const std::string& what) {
+                if (order.empty() || order.back() != what) order.push_back(what);
+            };
+            switches->before = [&](WriteCall call, int fd) {
+                if (changes.contains(call)) note(bytesOf(fd) == "new" ? "change" : "change of another");
+                if (call == WriteCall::FlushFile) note(bytesOf(fd) == "new" ? "flush file" : "flush another");
+                if (call == WriteCall::Rename || call == WriteCall::LinkName) note("place");
+                if (call == WriteCall::FlushFolder)
+                    note(isFileOf(fd, dir) && describe(path) == "new" &&
+                                 namesIn(dir) == std::set<std::string>{"out.qvx"}
+                             ? "flush folder"
+                             : "flush folder too early or another");
+                return 0;
             };
             std::string reason;
             EXPECT_TRUE(writeFileAtomic(path, "new", &reason)) << reason;
-            EXPECT_EQ(flushes, 1);
-            EXPECT_EQ(atFlush, "new");
-            EXPECT_EQ(namesAtFlush, std::set<std::string>{"out.qvx"});
+            std::vector<std::string> expected{"change", "flush file", "place", "flush folder"};
+            // A new file in a named temporary file has all it needs from its creation.
+            if (named && !replacing) expected.erase(expected.begin());
+            EXPECT_EQ(order, expected);
 
+            order.clear();
             switches->folderFlush = EIO;
-            EXPECT_FALSE(writeFileAtomic(path, "newer", &reason));
+            EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
             EXPECT_EQ(reason, std::strerror(EIO));
-            EXPECT_EQ(flushes, 2);
+            EXPECT_EQ(order.back(), "flush folder");
             EXPECT_EQ(namesIn(dir), std::set<std::string>{"out.qvx"});
         }
     });
@@ -594,8 +461,9 @@ TEST(AtomicFileTest, aFolderThatCannotBeReadIsFlushedWithItsWholeFileSystem) {
     const sqtest::UserIds owner{sqtest::kOtherUser, sqtest::kOtherUser, {}};
     const sqtest::ScopedWriteSwitches switches;
     std::vector<WriteCall> flushes;
-    switches->before = [&](WriteCall call) {
+    switches->before = [&](WriteCall call, int) {
         if (call == WriteCall::FlushFolder || call == WriteCall::FlushFileSystem) flushes.push_back(call);
+        return 0;
     };
     const auto write = [&](const std::string& bytes) {
         return sqtest::runAs(owner, [&] {
@@ -666,12 +534,15 @@ TEST(AtomicFileTest, aLinkThatLeadsNowhereGetsTheFileItPointsAt) {
 }
 
 // A private file stays private: the new file has the old one's mode, and, where the process may
-// give them (root), its owner and group. A new file gets the mode a plain create gives.
+// give them (root), its owner and group. A new file gets the mode a plain create gives. A file that
+// nobody may write is written only by whom the system lets write it anyway (root).
 TEST(AtomicFileTest, theNewFileKeepsTheOldFilesModeAndOwner) {
-    sqtest::withEachTemporaryKind([](bool) {
+    std::vector<mode_t> modes{0600, 0640, 0604, 0755, 02750};
+    if (::geteuid() == 0) modes.insert(modes.end(), {0444, 04755});
+    sqtest::withEachTemporaryKind([&](bool) {
         const std::string dir = sqtest::makeTempDir("mode");
         const std::string path = dir + "/private.qvx";
-        for (const mode_t mode : {0600, 0640, 0604, 0444, 0755}) {
+        for (const mode_t mode : modes) {
             SCOPED_TRACE(mode);
             ASSERT_TRUE(writeFileAtomic(path, "old"));
             ASSERT_EQ(::chmod(path.c_str(), mode), 0);
@@ -786,6 +657,8 @@ TEST(AtomicFileTest, aWriteRemovesOnlyStaleUnlockedTemporaryFilesOfItsUser) {
             {".sonoquant-tmp-Ab_2Cd", [&] { return file(".sonoquant-tmp-Ab_2Cd", stale); }, false},
             {"sonoquant-tmp-Ab12Cd", [&] { return file("sonoquant-tmp-Ab12Cd", stale); }, false},
             {".sq-backup", [&] { return file(".sq-backup", stale); }, false},
+            {"survey.qvx.sonoquant-backup", [&] { return file("survey.qvx.sonoquant-backup", stale); },
+             false},
             {".sq-Ab12Cd", [&] { return file(".sq-Ab12Cd", stale); }, false},
             {"report.pdf", [&] { return file("report.pdf", stale); }, false},
         };
@@ -923,8 +796,20 @@ TEST(AtomicFileTest, aLinkAnotherUserPutInASharedStickyFolderIsNotFollowed) {
     }
 }
 
-// The same holds for a link that stands for a folder on the way to the file.
-TEST(AtomicFileTest, aFolderLinkAnotherUserPutInASharedStickyFolderIsNotFollowed) {
+// The kernel's answer to opening `path` for writing, as it resolves the path for every program: 0,
+// or its error. Nothing is made or changed.
+int kernelOpenError(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+// A link that stands for a folder on the way to the file is followed as the kernel follows it for
+// every program on the machine, under the system's own fs.protected_symlinks: in a shared sticky
+// folder another user's link is refused where that setting says so, and followed where it does not.
+// The path may reach it in any form, and through a link of the writer's own at the end.
+TEST(AtomicFileTest, aFolderLinkOnTheWayIsFollowedAsTheKernelFollowsIt) {
     const std::string dir = sqtest::makeTempDir("sticky");
     const std::string shared = dir + "/shared";
     const std::string elsewhere = dir + "/elsewhere";
@@ -933,7 +818,6 @@ TEST(AtomicFileTest, aFolderLinkAnotherUserPutInASharedStickyFolderIsNotFollowed
     ASSERT_TRUE(fs::create_directory(elsewhere));
     ASSERT_TRUE(writeFileAtomic(elsewhere + "/survey.qvx", "old"));
     ASSERT_TRUE(sqtest::makeLink("../elsewhere", shared + "/surveys"));
-    // A relative path, and a link to a link, reach it the same way.
     ASSERT_TRUE(sqtest::makeLink(shared + "/surveys/survey.qvx", dir + "/mine.qvx"));
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     ASSERT_TRUE(writeFileAtomic(viaLink, "own link"));
@@ -944,13 +828,16 @@ TEST(AtomicFileTest, aFolderLinkAnotherUserPutInASharedStickyFolderIsNotFollowed
     for (const std::string& path :
          {viaLink, dir + "/./shared/../shared/surveys/./survey.qvx", dir + "/mine.qvx"}) {
         SCOPED_TRACE(path);
+        const int kernel = kernelOpenError(path);
         std::string reason;
-        EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
-        EXPECT_EQ(reason, std::strerror(EACCES));
-        EXPECT_EQ(sqtest::writeTargetError(path), EACCES);
+        EXPECT_EQ(writeFileAtomic(path, path, &reason), kernel == 0);
+        EXPECT_EQ(reason, kernel == 0 ? "" : std::strerror(kernel));
+        EXPECT_EQ(sqtest::writeTargetError(path), kernel);
+        EXPECT_EQ(readFileBytes(elsewhere + "/survey.qvx"),
+                  std::optional<std::string>(kernel == 0 ? path : "own link"));
+        EXPECT_EQ(namesIn(elsewhere), std::set<std::string>{"survey.qvx"});
+        if (kernel == 0) writeFileAtomic(elsewhere + "/survey.qvx", "own link");
     }
-    EXPECT_EQ(readFileBytes(elsewhere + "/survey.qvx"), std::optional<std::string>("own link"));
-    EXPECT_EQ(namesIn(elsewhere), std::set<std::string>{"survey.qvx"});
 }
 
 // Temporary files anywhere below `dir`.
@@ -961,54 +848,42 @@ std::vector<std::string> temporariesBelow(const std::string& dir) {
     return found;
 }
 
-// Another user owns a folder on the path, in a shared folder as /tmp, and swaps it for a link to a
-// private folder of the writer's and back, again and again, while the writer writes into it. Every
-// write lands in the folder it resolved, whatever name that folder has by then, or is refused: none
-// lands behind the link, and none leaves a temporary file.
-TEST(AtomicFileTest, aFolderSwappedForALinkDuringWritesNeverRedirectsThem) {
-    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNoOtherUser;
-    sqtest::withEachTemporaryKind([](bool) {
-        const sqtest::ReachableTempDir reachable;
-        const std::string dir = reachable.path();
-        const std::string shared = dir + "/shared";
-        const std::string theirs = shared + "/theirs";
-        const std::string away = shared + "/away";
-        const std::string mine = dir + "/private";
-        ASSERT_TRUE(fs::create_directory(shared));
-        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-        ASSERT_TRUE(fs::create_directory(theirs));
-        ASSERT_EQ(::chown(theirs.c_str(), sqtest::kOtherUser, sqtest::kOtherUser), 0);
-        ASSERT_TRUE(fs::create_directory(mine));
-        ASSERT_EQ(::chmod(mine.c_str(), 0700), 0);
-        ASSERT_TRUE(writeFileAtomic(mine + "/out", "private"));
-
-        sqtest::OtherUserLoop swapper;
-        const char* theirsName = theirs.c_str();
-        const char* awayName = away.c_str();
-        const char* mineName = mine.c_str();
-        ASSERT_TRUE(swapper.start([=] {
-            ::rename(theirsName, awayName);
-            ::symlink(mineName, theirsName);
-            ::unlink(theirsName);
-            ::rename(awayName, theirsName);
-        }));
-        int written = 0;
-        int refused = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < deadline)
-            ++(writeFileAtomic(theirs + "/out", "written") ? written : refused);
-        swapper.stop();
-        if (fs::is_symlink(theirs)) fs::remove(theirs);
-        if (fs::exists(away)) fs::rename(away, theirs);
-
-        const std::string counts =
-            std::to_string(written) + " written, " + std::to_string(refused) + " refused";
-        EXPECT_EQ(readFileBytes(mine + "/out"), std::optional<std::string>("private")) << counts;
-        EXPECT_EQ(namesIn(mine), std::set<std::string>{"out"}) << counts;
-        EXPECT_EQ(temporariesBelow(dir), std::vector<std::string>{}) << counts;
-        EXPECT_EQ(readFileBytes(theirs + "/out"), std::optional<std::string>("written")) << counts;
-        EXPECT_GT(refused, 0) << counts;  // the link was met: the other user was at work
-    });
+// Once the writer has resolved its folder, whoever may rename it can no longer redirect the write:
+// a folder on the path swapped for a link to another folder, after the first look or in the very
+// moment before the file takes its place, leaves the other folder as it was. The file lands in the
+// folder resolved, under whatever name that has by then, and nothing is left anywhere.
+TEST(AtomicFileTest, aFolderSwappedForALinkOnceResolvedCannotRedirectTheWrite) {
+    for (const WriteCall swapBefore : {WriteCall::CreateUnnamed, WriteCall::Rename}) {
+        SCOPED_TRACE(swapBefore == WriteCall::Rename ? "swapped just before the file takes its place"
+                                                     : "swapped after the first look");
+        sqtest::withEachTemporaryKind([&](bool) {
+            const std::string dir = sqtest::makeTempDir("swap");
+            const std::string theirs = dir + "/theirs";
+            const std::string mine = dir + "/private";
+            ASSERT_TRUE(fs::create_directory(theirs));
+            ASSERT_TRUE(fs::create_directory(mine));
+            ASSERT_TRUE(writeFileAtomic(mine + "/out", "private"));
+            ASSERT_TRUE(writeFileAtomic(theirs + "/out", "old"));
+            const auto swap = [&] {
+                fs::rename(theirs, dir + "/away");
+                fs::create_directory_symlink(mine, theirs);
+            };
+            const sqtest::ScopedWriteSwitches switches;
+            switches->before = [&](WriteCall call, int) {
+                const bool now = call == swapBefore ||
+                                 (swapBefore == WriteCall::CreateUnnamed && call == WriteCall::CreateNamed);
+                if (now && !fs::exists(dir + "/away")) swap();
+                return 0;
+            };
+            std::string reason;
+            EXPECT_TRUE(writeFileAtomic(theirs + "/out", "written", &reason)) << reason;
+            EXPECT_TRUE(fs::is_symlink(theirs));
+            EXPECT_EQ(readFileBytes(dir + "/away/out"), std::optional<std::string>("written"));
+            EXPECT_EQ(readFileBytes(mine + "/out"), std::optional<std::string>("private"));
+            EXPECT_EQ(namesIn(mine), std::set<std::string>{"out"});
+            EXPECT_EQ(temporariesBelow(dir), std::vector<std::string>{});
+        });
+    }
 }
 
 // In a shared sticky folder a file that belongs to neither the writer nor the folder's owner is not
@@ -1094,61 +969,33 @@ TEST(AtomicFileTest, aFileAnotherUserPlantsDuringWritesIsNeverAdopted) {
     });
 }
 
-// The kernel lets a user make a hard link to any file they may read and write, one of the writer's
-// among them. Put at the name in a shared sticky folder, such a link is the writer's file by its
-// owner, and the write replaces it; but the new file takes no more of its mode than a new file has,
-// so the writer's data is not given to the user who made the link. The file the link named stays as
-// it was. Elsewhere, and for a file with one name, the old mode is kept as before.
-TEST(AtomicFileTest, aHardLinkAnotherUserMadeInASharedFolderLendsTheNewFileNoMode) {
-    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNoOtherUser;
-    const mode_t created = 0666 & ~sqtest::currentUmask();
-    const struct {
-        const char* what;
-        mode_t folderMode;
-        mode_t oldMode;
-        bool linkedByOther;
-        mode_t expected;
-    } cases[] = {
-        {"another user's link to the writer's file open to all, in a sticky folder for all", 01777, 0666,
-         true, 0666 & created},
-        {"a second name of a private file of the writer's there", 01777, 0600, false, 0600},
-        {"a second name of a file open to all in a folder of the writer's", 0755, 0666, false, 0666},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const sqtest::ReachableTempDir reachable;
-        const std::string folder = reachable.path() + "/folder";
-        const std::string original = reachable.path() + "/original.qvx";
-        const std::string path = folder + "/survey.qvx";
-        ASSERT_TRUE(fs::create_directory(folder));
-        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
-        ASSERT_TRUE(writeFileAtomic(original, "original"));
-        ASSERT_EQ(::chmod(original.c_str(), c.oldMode), 0);
-        if (c.linkedByOther) {
-            sqtest::OtherUserLoop linker;
-            const char* from = original.c_str();
-            const char* to = path.c_str();
-            ASSERT_TRUE(linker.start([=] { ::link(from, to); }));
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            linker.stop();
-            ASSERT_TRUE(fs::exists(path)) << "the other user could not link the file";
-        } else {
-            ASSERT_EQ(::link(original.c_str(), path.c_str()), 0);
-        }
+// A file with other names (hard links) is written in place, as cp, a shell's redirect and an
+// editor's save write it: each of its names shows the new bytes, it stays the same file with its
+// mode, and nothing is left beside it.
+TEST(AtomicFileTest, aFileWithOtherNamesIsWrittenInPlaceForEachOfThem) {
+    sqtest::withEachTemporaryKind([](bool) {
+        const std::string dir = sqtest::makeTempDir("names");
+        const std::string original = dir + "/original.qvx";
+        const std::string second = dir + "/sub/second.qvx";
+        ASSERT_TRUE(fs::create_directory(dir + "/sub"));
+        ASSERT_TRUE(writeFileAtomic(original, "old"));
+        ASSERT_EQ(::chmod(original.c_str(), 0640), 0);
+        ASSERT_EQ(::link(original.c_str(), second.c_str()), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(original.c_str(), &before), 0);
 
         std::string reason;
-        ASSERT_TRUE(writeFileAtomic(path, "mine", &reason)) << reason;
-        struct stat st {};
-        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.expected);
-        EXPECT_EQ(readFileBytes(path), std::optional<std::string>("mine"));
-        EXPECT_EQ(readFileBytes(original), std::optional<std::string>("original"));
-        ASSERT_EQ(::lstat(original.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.oldMode);
-        EXPECT_EQ(namesIn(folder), std::set<std::string>{"survey.qvx"});
-    }
+        ASSERT_TRUE(writeFileAtomic(second, "new", &reason)) << reason;
+        EXPECT_EQ(readFileBytes(original), std::optional<std::string>("new"));
+        EXPECT_EQ(readFileBytes(second), std::optional<std::string>("new"));
+        struct stat after {};
+        ASSERT_EQ(::stat(second.c_str(), &after), 0);
+        EXPECT_TRUE(sameFile(before, after));
+        EXPECT_EQ(after.st_nlink, 2u);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(namesIn(dir), (std::set<std::string>{"original.qvx", "sub"}));
+        EXPECT_EQ(namesIn(dir + "/sub"), std::set<std::string>{"second.qvx"});
+    });
 }
 
 // However few descriptors a process has left, a write makes its file whole, with the mode a plain

@@ -1,4 +1,4 @@
-#include "platform/temporary_file.h"
+#include "platform/files/temporary_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,10 +10,8 @@
 #include <cerrno>
 #include <ctime>
 #include <random>
-#include <string_view>
 
-#include "platform/file_permissions.h"
-#include "platform/write_calls.h"
+#include "platform/files/write_calls.h"
 
 namespace sq {
 
@@ -53,12 +51,10 @@ void removeIfStale(int folder, const char* name, time_t now) {
 // Sweeps the folder opened for reading as `readableFolder`; one that could not be (no read
 // permission) is not swept.
 void removeStaleTemporaries(int readableFolder) {
-    if (readableFolder < 0) return;
-    const int listing = ::dup(readableFolder);
-    if (listing < 0) return;
-    DIR* dir = ::fdopendir(listing);
+    const int listing = readableFolder >= 0 ? ::dup(readableFolder) : -1;
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (!dir) {
-        ::close(listing);
+        if (listing >= 0) ::close(listing);
         return;
     }
     const time_t now = ::time(nullptr);
@@ -75,22 +71,22 @@ std::string randomTemporaryName() {
     return name;
 }
 
-// Gives the unnamed file `fd` the name `name` in `folder`, where nothing stands there. Through its
-// descriptor where the kernel lets the process (CAP_DAC_READ_SEARCH, or since Linux 6.10 the
-// process that opened it), else through the process's own entry for it in /proc, which names that
-// descriptor and nothing another user controls.
-int linkUnnamed(int fd, int folder, const std::string& name) {
-    const int error = linkDescriptor(fd, folder, name);
-    if (error != ENOENT && error != EPERM) return error;
-    return linkName(AT_FDCWD, procPathOf(fd), folder, name, true);
+// Runs `make` with fresh temporary names until one is free: 0 with that name in `name`, or the error.
+template <class Make>
+int withFreeName(std::string& name, Make&& make) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string candidate = randomTemporaryName();
+        const int error = make(candidate);
+        if (error == 0) name = std::move(candidate);
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
 }
 
-// A file without a name in `folder` (O_TMPFILE), made as a plain create makes one: the kernel gives
-// it the umask or the folder's default ACL. It has no name, so nobody can open it meanwhile.
+// A file without a name in `folder`, made as a plain create makes one. Older kernels let most
+// processes name it only through /proc: without that, it could never be put in place.
 int openUnnamed(int folder, FileDescriptor& fd) {
     if (const int error = createUnnamedFile(folder, 0666, fd)) return error;
-    // Older kernels let most processes give it a name only through /proc: without it, it could
-    // never be put in place.
     if (procNamesFile(fd.get()) == 0) return 0;
     fd.reset();
     return EOPNOTSUPP;
@@ -99,22 +95,6 @@ int openUnnamed(int folder, FileDescriptor& fd) {
 // The errors by which a system or a file system says that it makes no files without a name.
 bool lacksUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
-// A new file of a temporary file's name in `folder`, opened with `access` and asking for `mode`:
-// its name in `name`; 0, or the error.
-int openNamed(int folder, int access, mode_t mode, FileDescriptor& fd, std::string& name) {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = randomTemporaryName();
-        fd.reset(
-            ::openat(folder, candidate.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-        if (fd) {
-            name = std::move(candidate);
-            return 0;
-        }
-        if (errno != EEXIST) return errno;
-    }
-    return EEXIST;
 }
 
 }  // namespace
@@ -126,15 +106,16 @@ bool isTemporaryName(std::string_view name) {
                        [](char c) { return kTemporaryAlphabet.find(c) != std::string_view::npos; });
 }
 
-int TemporaryFile::create(int folder) {
+int TemporaryFile::create(int folder, mode_t namedMode) {
     discard();
     m_folder = folder;
     // Opened now, so that a folder flush after the file has its place needs no new descriptor.
     m_readableFolder.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     removeStaleTemporaries(m_readableFolder.get());
     int error = openUnnamed(folder, m_fd);
-    m_plainCreatePermissions = error == 0;
-    if (lacksUnnamedFiles(error)) error = openNamed(folder, O_RDWR, 0600, m_fd, m_name);
+    if (lacksUnnamedFiles(error))
+        error = withFreeName(
+            m_name, [&](const std::string& name) { return createNamedFile(folder, name, namedMode, m_fd); });
     if (error != 0) return error;
     // Marks the file as in use for sweepers, under whatever name it takes; a file system without
     // locks only loses that mark.
@@ -142,23 +123,15 @@ int TemporaryFile::create(int folder) {
     return 0;
 }
 
+// Through the file's descriptor where the kernel lets the process (CAP_DAC_READ_SEARCH, or since
+// Linux 6.10 the process that opened it), else through the process's own entry for it in /proc,
+// which names that descriptor and nothing another user controls.
 int TemporaryFile::giveName() {
     if (!m_name.empty()) return 0;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = randomTemporaryName();
-        const int error = linkUnnamed(m_fd.get(), m_folder, candidate);
-        if (error == 0) {
-            m_name = std::move(candidate);
-            return 0;
-        }
-        if (error != EEXIST) return error;
-    }
-    return EEXIST;
-}
-
-int TemporaryFile::linkAs(const std::string& name) {
-    if (m_name.empty()) return linkUnnamed(m_fd.get(), m_folder, name);
-    return linkName(m_folder, m_name, m_folder, name, false);
+    return withFreeName(m_name, [&](const std::string& name) {
+        const int error = linkDescriptor(m_fd.get(), m_folder, name);
+        return error == ENOENT || error == EPERM ? linkThroughProc(m_fd.get(), m_folder, name) : error;
+    });
 }
 
 void TemporaryFile::dropName() {
@@ -170,21 +143,6 @@ void TemporaryFile::discard() {
     dropName();
     m_fd.reset();
     m_readableFolder.reset();
-}
-
-int TemporaryFile::takePlainCreatePermissions() {
-    if (m_plainCreatePermissions) return 0;
-    FileDescriptor probe;
-    std::string probeName;
-    if (const int error = openNamed(m_folder, O_RDONLY, 0666, probe, probeName)) return error;
-    ::unlinkat(m_folder, probeName.c_str(), 0);
-    struct stat st {};
-    if (::fstat(probe.get(), &st) != 0) return errno;
-    (void)::fchown(m_fd.get(), st.st_uid, st.st_gid);
-    const mode_t permissions = copyAccess(procPathOf(probe.get()), probe.get(), st.st_mode, m_fd.get());
-    (void)::fchmod(m_fd.get(), permissions);
-    m_plainCreatePermissions = true;
-    return 0;
 }
 
 int TemporaryFile::flushFolder() const {

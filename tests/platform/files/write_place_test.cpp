@@ -1,6 +1,7 @@
 // Names and paths reach the file that the kernel's own open would reach, and are refused where it
-// would refuse them; only the kernel's own limits bound them.
-#include "platform/write_place.h"
+// would refuse them; only the kernel's own limits bound them. Refusals say why in the program's
+// words where the writer knows the cause.
+#include "platform/files/write_place.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -217,9 +218,10 @@ TEST(WritePlaceTest, aColleaguesFileInATeamShareIsRefusedBeforeAByteIsWritten) {
 }
 
 // Where the writer knows why it refuses, its reason says so in the program's words and names what
-// the cause concerns: the folder that takes no new file (the file itself may be the user's own and
-// writable), another user's file or link in a shared folder. Where only the system knows, its own
-// text stays.
+// the cause concerns: the folder on the way that may not be searched, the folder that takes no new
+// file (for a file that is there, a save needs one beside it), the file the user may not write,
+// another user's file or link in a shared folder, the copy a save that did not end kept. Where only
+// the system knows, its own text stays.
 TEST(WritePlaceTest, aRefusalWhoseCauseTheWriterKnowsNamesItInTheProgramsWords) {
     if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNotRoot;
     using sqtest::kColleague;
@@ -247,7 +249,47 @@ TEST(WritePlaceTest, aRefusalWhoseCauseTheWriterKnowsNamesItInTheProgramsWords) 
              makeTeamFolder(dir + "/closed", root, 0755);
              makeTeamFile(dir + "/closed/mine.qvx", kMember, "old");
              return std::pair{dir + "/closed/mine.qvx",
+                              "no file beside " + dir + "/closed/mine.qvx: Permission denied"};
+         },
+         kMember},
+        {"a new file in a folder the user may not write",
+         [](auto& dir) {
+             makeTeamFolder(dir + "/closed", root, 0755);
+             return std::pair{dir + "/closed/mine.qvx",
                               "folder " + dir + "/closed refuses: Permission denied"};
+         },
+         kMember},
+        {"a folder on the way that the user may not search",
+         [](auto& dir) {
+             makeTeamFolder(dir + "/private", root, 0700);
+             makeTeamFolder(dir + "/private/inner", root, 0777);
+             return std::pair{dir + "/private/inner/mine.qvx",
+                              "folder " + dir + "/private unreachable: Permission denied"};
+         },
+         kMember},
+        {"the folder itself, that the user may not search",
+         [](auto& dir) {
+             makeTeamFolder(dir + "/sealed", root, 0766);
+             return std::pair{dir + "/sealed/mine.qvx",
+                              "folder " + dir + "/sealed unreachable: Permission denied"};
+         },
+         kMember},
+        {"a colleague's file that the user may not write",
+         [](auto& dir) {
+             makeTeamFolder(dir + "/team", root, 02775);
+             makeTeamFile(dir + "/team/survey.qvx", kColleague, "theirs");
+             EXPECT_EQ(::chmod((dir + "/team/survey.qvx").c_str(), 0644), 0);
+             return std::pair{dir + "/team/survey.qvx", "file " + dir + "/team/survey.qvx is read-only"};
+         },
+         kMember},
+        {"a colleague's file whose copy from a save that did not end is still there",
+         [](auto& dir) {
+             makeTeamFolder(dir + "/team", root, 02775);
+             makeTeamFile(dir + "/team/survey.qvx", kColleague, "theirs");
+             makeTeamFile(dir + "/team/survey.qvx.sonoquant-backup", kMember, "older");
+             return std::pair{dir + "/team/survey.qvx", "backup " + dir +
+                                                            "/team/survey.qvx.sonoquant-backup of " + dir +
+                                                            "/team/survey.qvx in the way"};
          },
          kMember},
         {"a folder where the file cannot be made, found when it is made",
@@ -272,13 +314,6 @@ TEST(WritePlaceTest, aRefusalWhoseCauseTheWriterKnowsNamesItInTheProgramsWords) 
              othersLink(dir + "/behind.qvx", shared(dir) + "/survey.qvx");
              return std::pair{dir + "/shared/survey.qvx", "link " + dir + "/shared/survey.qvx is another's"};
          }},
-        {"another user's link to a folder on the way",
-         [&](auto& dir) {
-             EXPECT_TRUE(fs::create_directory(dir + "/elsewhere"));
-             othersLink("../elsewhere", shared(dir) + "/surveys");
-             return std::pair{dir + "/shared/surveys/survey.qvx",
-                              "link " + dir + "/shared/surveys is another's"};
-         }},
         {"a folder that is not there",
          [](auto& dir) {
              return std::pair{dir + "/missing/survey.qvx", std::string(std::strerror(ENOENT))};
@@ -300,13 +335,13 @@ TEST(WritePlaceTest, aRefusalWhoseCauseTheWriterKnowsNamesItInTheProgramsWords) 
         const ReachableFolder folder;
         const auto [path, expected] = c.make(folder.path());
         const auto before = sqtest::nodesIn(folder.path());
-        sqtest::setAtomicWriteFault(c.fault);
         std::string reason;
         {
+            const sqtest::ScopedWriteSwitches switches;
+            switches->createFault = c.fault;
             const sqtest::EffectiveIds writer(c.writer, sqtest::kTeam);
             EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
         }
-        sqtest::setAtomicWriteFault(0);
         EXPECT_EQ(reason, expected);
         EXPECT_EQ(sqtest::nodesIn(folder.path()), before);
     }

@@ -1,0 +1,59 @@
+#pragma once
+// Why a write was refused, where the writer knows more than the system's error number tells. The
+// words a refusal is told in are the program's (platform/write_refusal.h).
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace sq {
+
+// The error number of a write refused because its target is neither missing nor a regular file (a
+// device, a pipe, a socket): beyond the system's numbers, with the text "Not a regular file".
+inline constexpr int kNotRegularFile = 0x10000;
+
+// The text of a file error number: the system's own, or that of kNotRegularFile.
+[[nodiscard]] inline std::string fileErrorText(int error) {
+    return error == kNotRegularFile ? std::string("Not a regular file") : std::string(std::strerror(error));
+}
+
+// The error of opening a file of this kind as a regular file: 0 for a regular file, EISDIR for a
+// folder, kNotRegularFile for anything else.
+[[nodiscard]] inline int fileKindError(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+}
+
+enum class RefusalCause {
+    System,                    // only the system knows; its text tells it
+    FolderUnreachable,         // a folder on the way may not be searched (the subject)
+    FolderTakesNoNewFiles,     // the folder a new file would be made in refuses new files
+    NoFileBesideIt,            // the file is there, but its folder takes no new file beside it
+    FileReadOnly,              // the user may not write the file at the name
+    OthersFileInSharedFolder,  // the file at the name is another user's, in a shared folder
+    OthersLinkInSharedFolder,  // a link on the way is another user's, in a shared folder
+    BackupInTheWay,            // a copy that a save which did not end kept of the file is there
+    OldContentInBackup,        // the file was not written whole; its old content is in the copy
+};
+
+struct WriteRefusal {
+    WriteRefusal() = default;
+    WriteRefusal(int error, RefusalCause cause = RefusalCause::System, std::string subject = {},
+                 std::string backup = {})
+        : error(error), cause(cause), subject(std::move(subject)), backup(std::move(backup)) {}
+
+    int error = 0;  // the system's error number (or kNotRegularFile); 0 while nothing was refused
+    RefusalCause cause = RefusalCause::System;
+    std::string subject;  // the path the refusal concerns: the folder, the file or the link
+    std::string backup;   // the path of the copy kept of the file, for the causes that name one
+
+    [[nodiscard]] bool refused() const { return error != 0; }
+};
+
+// A refusal whose cause only the system knows, of the path `subject` where one is given.
+[[nodiscard]] inline WriteRefusal systemRefusal(int error, std::string subject = {}) {
+    return {error, RefusalCause::System, std::move(subject)};
+}
+
+}  // namespace sq

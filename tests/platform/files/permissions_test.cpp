@@ -1,0 +1,405 @@
+// A save acts with the user's own rights on the file and changes nobody's access to it: a file the
+// user may not write is refused; a new file gets what a plain create by the same user gives in that
+// folder, a default ACL included; a file that replaces another keeps that one's ACL and user
+// attributes; and a file the new one cannot be exactly (a colleague's, one of a group the user is
+// not in, one whose ACL cannot be copied) is written in place, keeping owner, group and access, with
+// its old bytes kept beside it until the new ones are on disk. The cases act as several users of one
+// team, which needs root; they skip where the file system keeps no ACLs or user attributes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/atomic_file.h"
+#include "platform/text_file.h"
+#include "support/acl_files.h"
+#include "support/child_process.h"
+#include "support/other_user.h"
+#include "support/temporary_kinds.h"
+#include "support/test_support.h"
+#include "support/write_switches.h"
+#include "support/write_target.h"
+
+namespace sq {
+namespace {
+
+namespace fs = std::filesystem;
+using sqtest::UserIds;
+
+// A team and its people, known only by their numbers.
+constexpr gid_t kTeam = 64100;
+constexpr gid_t kOtherGroup = 64104;  // a group the member is not in
+const UserIds kMember{64101, 64101, {kTeam}};
+const UserIds kColleague{64102, 64102, {kTeam}};
+const UserIds kOtherMember{64103, 64103, {kTeam}};
+const UserIds kRoot{0, 0, {}};
+
+// The errno of opening `path` as `user` with `flags`: 0 when it opens.
+int openErrorAs(const UserIds& user, const std::string& path, int flags) {
+    return sqtest::runAs(user, [&] {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        if (fd < 0) return errno;
+        ::close(fd);
+        return 0;
+    });
+}
+
+// 0 when `user` could write `path` through the writer, else the system's error number it gave (254
+// for one beyond them).
+int writeErrorAs(const UserIds& user, const std::string& path, const std::string& bytes) {
+    return sqtest::runAs(user, [&] {
+        AtomicFileWriter writer(path);
+        writer.write(bytes);
+        if (writer.commit()) return 0;
+        return writer.error() < 254 ? writer.error() : 254;
+    });
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
+
+std::set<std::string> namesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A folder of `owner` and `group` with `mode`, in a folder everyone may reach, for the cases of one
+// test; `skip` says why where the test cannot run here.
+struct TeamFolder {
+    sqtest::ReachableTempDir reachable;
+    std::string path;
+    std::string skip;
+    bool made = false;
+
+    TeamFolder(uid_t owner, gid_t group, mode_t mode) : path(reachable.path() + "/team") {
+        skip = ::geteuid() != 0 ? sqtest::kNoOtherUser : sqtest::whyNoAclsOrUserAttributes(reachable.path());
+        made = skip.empty() && fs::create_directory(path) && ::chown(path.c_str(), owner, group) == 0 &&
+               ::chmod(path.c_str(), mode) == 0;
+    }
+};
+
+// A file of `owner` and `group` with `mode` and `bytes`.
+void makeFile(const std::string& path, uid_t owner, gid_t group, mode_t mode, const std::string& bytes) {
+    ASSERT_TRUE(writeFileAtomic(path, bytes));
+    ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+// A member saves a file new in a folder and makes one with a plain create beside it: the two have
+// one owner, group, mode and ACL, whatever decides them there: a team folder's default ACL (which
+// gives the team write access and others nothing, where the umask would give the team read access
+// only and others read access), or, without one, the umask.
+TEST(FilePermissionsTest, aNewFileGetsWhatAPlainCreateByTheSameUserGivesInItsFolder) {
+    const struct {
+        const char* what;
+        std::string defaultAcl;  // "": none
+        mode_t umask;
+        mode_t plainMode;
+        int teamWrites;  // the error of another member's open for writing
+    } cases[] = {
+        {"a team folder with a default ACL", "u::rwx,g::rwx,g:64100:rwx,m::rwx,o::---", 022, 0660, 0},
+        {"a team folder without one", "", 027, 0640, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TeamFolder team(0, kTeam, 02770);
+        if (!team.skip.empty()) GTEST_SKIP() << team.skip;
+        ASSERT_TRUE(team.made);
+        if (!c.defaultAcl.empty()) {
+            ASSERT_TRUE(sqtest::setAcl(team.path, c.defaultAcl, ACL_TYPE_DEFAULT));
+        }
+        sqtest::withEachTemporaryKind([&](bool) {
+            const std::string plain = team.path + "/plain.qvx";
+            const std::string saved = team.path + "/saved.qvx";
+            fs::remove(plain);
+            fs::remove(saved);
+            ASSERT_EQ(sqtest::runAs(kMember,
+                                    [&] {
+                                        ::umask(c.umask);
+                                        const int fd =
+                                            ::open(plain.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                                        if (fd < 0) return errno;
+                                        ::close(fd);
+                                        return writeFileAtomic(saved, "survey") ? 0 : 254;
+                                    }),
+                      0);
+            const struct stat plainSt = statOf(plain);
+            const struct stat savedSt = statOf(saved);
+            ASSERT_EQ(plainSt.st_mode & 07777, c.plainMode);
+            EXPECT_EQ(savedSt.st_mode & 07777, plainSt.st_mode & 07777);
+            EXPECT_EQ(sqtest::aclText(saved), sqtest::aclText(plain));
+            EXPECT_EQ(savedSt.st_uid, plainSt.st_uid);
+            EXPECT_EQ(savedSt.st_gid, plainSt.st_gid);
+            EXPECT_EQ(openErrorAs(kOtherMember, saved, O_WRONLY), c.teamWrites);
+        });
+    }
+}
+
+// A private file that its owner shares with a colleague through its ACL (0600 and u:colleague:rw,
+// which shows as 0660) keeps the ACL and its user attributes after a save, by its owner or by root:
+// the colleague keeps the grant and the owning group, which had none, gets none. Where the ACL
+// cannot be copied, the file is written in place and keeps it all. Attributes of other name spaces
+// are not copied.
+TEST(FilePermissionsTest, aSavedFileKeepsItsAclAndUserAttributesAndGrantsNoMoreThanBefore) {
+    const std::string shared = "u::rw-,u:64102:rw-,g::---,m::rw-,o::---";
+    const std::string readOnly = "u::r--,u:64102:r--,g::---,m::r--,o::---";
+    const struct {
+        const char* what;
+        UserIds saver;
+        std::string acl;
+        int aclCopy;  // what copying the ACL answers
+        mode_t modeAfter;
+        int colleagueAccess;  // what the ACL grants the colleague: O_RDWR, or O_RDONLY
+        bool inPlace;
+        std::string trustedAfter;  // "": none
+    } cases[] = {
+        {"saved by its owner", kMember, shared, 0, 0660, O_RDWR, false, ""},
+        {"saved by root", kRoot, shared, 0, 0660, O_RDWR, false, ""},
+        {"a read-only file saved by root", kRoot, readOnly, 0, 0440, O_RDONLY, false, ""},
+        {"the ACL cannot be copied", kMember, shared, ENOSPC, 0660, O_RDWR, true, "not copied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TeamFolder folder(kMember.uid, kMember.gid, 0755);
+        if (!folder.skip.empty()) GTEST_SKIP() << folder.skip;
+        ASSERT_TRUE(folder.made);
+        sqtest::withEachTemporaryKind([&](bool) {
+            const std::string path = folder.path + "/survey.qvx";
+            ASSERT_TRUE(writeFileAtomic(path, "old"));
+            ASSERT_EQ(::chown(path.c_str(), kMember.uid, kTeam), 0);
+            ASSERT_TRUE(sqtest::setAcl(path, c.acl));
+            ASSERT_TRUE(sqtest::setUserAttribute(path, "user.site", "north gate"));
+            ASSERT_TRUE(sqtest::setUserAttribute(path, "trusted.site", "not copied"));
+            const struct stat before = statOf(path);
+
+            const sqtest::ScopedWriteSwitches switches;
+            switches->aclCopy = c.aclCopy;
+            ASSERT_EQ(writeErrorAs(c.saver, path, "new"), 0);
+
+            EXPECT_EQ(readFileBytes(path), std::optional<std::string>("new"));
+            EXPECT_EQ(sqtest::aclText(path), c.acl);
+            const struct stat st = statOf(path);
+            EXPECT_EQ(sameFile(st, before), c.inPlace);
+            EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
+            EXPECT_EQ(st.st_uid, kMember.uid);
+            EXPECT_EQ(st.st_gid, kTeam);
+            EXPECT_EQ(sqtest::userAttribute(path, "user.site"), std::optional<std::string>("north gate"));
+            const std::optional<std::string> trusted = sqtest::userAttribute(path, "trusted.site");
+            EXPECT_EQ(trusted.value_or(""), c.trustedAfter);
+            EXPECT_EQ(openErrorAs(kOtherMember, path, O_RDONLY), EACCES);
+            EXPECT_EQ(openErrorAs(kColleague, path, c.colleagueAccess), 0);
+            EXPECT_EQ(namesIn(folder.path), std::set<std::string>{"survey.qvx"});
+            fs::remove(path);
+        });
+    }
+}
+
+// A save does nothing the user could not do with a plain save: a file the user may not write, a
+// colleague's or the user's own read-only one, is refused before a byte is written and stays as it
+// was, as the kernel refuses the user's own open of it for writing. Root, whom the kernel lets
+// write any file, may.
+TEST(FilePermissionsTest, aFileTheUserMayNotWriteIsRefusedBeforeAByteIsWritten) {
+    const struct {
+        const char* what;
+        UserIds owner;
+        mode_t mode;
+        UserIds saver;
+        int error;
+    } cases[] = {
+        {"a colleague's file that the team may read", kColleague, 0644, kMember, EACCES},
+        {"the member's own read-only file", kMember, 0444, kMember, EACCES},
+        {"a colleague's read-only file, saved by root", kColleague, 0444, kRoot, 0},
+        {"a colleague's file that the team may write", kColleague, 0664, kMember, 0},
+    };
+    const TeamFolder team(0, kTeam, 02775);
+    if (!team.skip.empty()) GTEST_SKIP() << team.skip;
+    ASSERT_TRUE(team.made);
+    const sqtest::PlainRefusalWords words;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = team.path + "/survey.qvx";
+        makeFile(path, c.owner.uid, kTeam, c.mode, "theirs");
+        const struct stat before = statOf(path);
+
+        EXPECT_EQ(openErrorAs(c.saver, path, O_WRONLY), c.error);  // the kernel's own verdict
+        const std::string expected = c.error == 0 ? "" : "file " + path + " is read-only";
+        const int written = sqtest::runAs(c.saver, [&] {
+            if (sqtest::writeTargetError(path) != c.error) return 250;
+            AtomicFileWriter writer(path);
+            if (writer.error() != c.error) return 251;  // before a byte is written
+            writer.write("mine");
+            if (writer.commit()) return 0;
+            return refusalText(writer.refusal()) == expected ? writer.error() : 252;
+        });
+        EXPECT_EQ(written, c.error);
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>(c.error == 0 ? "mine" : "theirs"));
+        const struct stat after = statOf(path);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(namesIn(team.path), std::set<std::string>{"survey.qvx"});
+        fs::remove(path);
+    }
+}
+
+// A file that the new one cannot be exactly keeps being what it was: a colleague's that the member
+// may write (through the team's bits, or a grant of the ACL), or the member's own of a group the
+// member is not in, is written in place, with its owner, group, mode and ACL, so that the colleague
+// may still write it and nobody of the member's group gains access. A file the new one can be
+// exactly is replaced by rename, as before. Nothing is left beside either.
+TEST(FilePermissionsTest, aFileTheNewOneCannotBeExactlyIsWrittenInPlaceKeepingWhoMayUseIt) {
+    const std::string granted = "u::rw-,u:64101:rw-,g::r--,m::rw-,o::---";
+    const struct {
+        const char* what;
+        UserIds owner;
+        gid_t group;
+        mode_t mode;
+        std::string acl;  // "": none
+        bool inPlace;
+        int ownerWrites;  // the error of the owner's open for writing afterwards
+        int otherReads;   // the error of another team member's open for reading afterwards
+    } cases[] = {
+        {"a colleague's file the team may write", kColleague, kTeam, 0664, "", true, 0, 0},
+        {"a colleague's file with a grant for the member", kColleague, kColleague.gid, 0660, granted, true, 0,
+         EACCES},
+        {"the member's own file of a group the member is not in", kMember, kOtherGroup, 0660, "", true, 0,
+         EACCES},
+        {"the member's own file of the team", kMember, kTeam, 0640, "", false, 0, 0},
+    };
+    const TeamFolder team(0, kTeam, 02775);
+    if (!team.skip.empty()) GTEST_SKIP() << team.skip;
+    ASSERT_TRUE(team.made);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sqtest::withEachTemporaryKind([&](bool) {
+            const std::string path = team.path + "/survey.qvx";
+            makeFile(path, c.owner.uid, c.group, c.mode, "theirs");
+            if (!c.acl.empty()) {
+                ASSERT_TRUE(sqtest::setAcl(path, c.acl));
+            }
+            const struct stat before = statOf(path);
+            const std::string aclBefore = sqtest::aclText(path);
+
+            ASSERT_EQ(writeErrorAs(kMember, path, "mine"), 0);
+
+            EXPECT_EQ(readFileBytes(path), std::optional<std::string>("mine"));
+            const struct stat after = statOf(path);
+            EXPECT_EQ(sameFile(before, after), c.inPlace);
+            EXPECT_EQ(after.st_uid, c.owner.uid);
+            EXPECT_EQ(after.st_gid, c.group);
+            EXPECT_EQ(after.st_mode & 07777, c.mode);
+            EXPECT_EQ(sqtest::aclText(path), aclBefore);
+            EXPECT_EQ(openErrorAs(c.owner, path, O_WRONLY), c.ownerWrites);
+            EXPECT_EQ(openErrorAs(kOtherMember, path, O_RDONLY), c.otherReads);
+            EXPECT_EQ(namesIn(team.path), std::set<std::string>{"survey.qvx"});
+            fs::remove(path);
+        });
+    }
+}
+
+// What stands at `path`: its bytes, or "nothing".
+std::string bytesAt(const std::string& path) {
+    return fs::exists(path) ? readFileBytes(path).value_or("unreadable") : "nothing";
+}
+
+// A save in place that stops at any moment, the process killed between any two of its steps, leaves
+// the old file whole, or the new one, or, while the file may be neither, the whole copy of the old
+// bytes beside it. A copy left so is never lost: the next save in place is refused and names it.
+TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOrTheCopy) {
+    const std::string old(100000, 'o');
+    const std::string mine(150000, 'n');
+    const auto named = [&](const std::string& bytes) {
+        return bytes == old         ? "the old bytes"
+               : bytes == mine      ? "the new bytes"
+               : bytes == "nothing" ? bytes
+                                    : "others";
+    };
+    bool completed = false;
+    for (int step = 1; !completed && step < 100; ++step) {
+        SCOPED_TRACE("killed before step " + std::to_string(step));
+        const std::string dir = sqtest::makeTempDir("killed");
+        const std::string path = dir + "/survey.qvx";
+        const std::string backup = path + ".sonoquant-backup";
+        ASSERT_TRUE(writeFileAtomic(path, old));
+        ASSERT_EQ(::link(path.c_str(), (dir + "/second.qvx").c_str()), 0);  // so it is written in place
+        const int result = sqtest::runInChild([&] {
+            int calls = 0;
+            writeSwitches().before = [&](WriteCall, int) {
+                if (++calls == step) ::raise(SIGKILL);
+                return 0;
+            };
+            return writeFileAtomic(path, mine) ? 0 : 1;
+        });
+        completed = result == 0;
+        const std::string left = named(bytesAt(path));
+        const std::string kept = named(bytesAt(backup));
+        if (left != "the old bytes") {
+            EXPECT_TRUE(left == "the new bytes" || kept == "the old bytes") << left << ", " << kept;
+        }
+        if (kept == "nothing") continue;
+        const sqtest::PlainRefusalWords words;
+        std::string reason;
+        EXPECT_FALSE(writeFileAtomic(path, "later", &reason));
+        EXPECT_EQ(reason, "backup " + backup + " of " + path + " in the way");
+        EXPECT_EQ(named(bytesAt(path)), left);
+        EXPECT_EQ(named(bytesAt(backup)), kept);
+    }
+    EXPECT_TRUE(completed);
+}
+
+// A save in place whose new bytes cannot all be written puts the old ones back and says why; where
+// even that fails, the copy of the old bytes stays beside the file and the message names it.
+TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesTheirCopy) {
+    const struct {
+        const char* what;
+        int restore;  // what putting the old bytes back answers
+        std::string reason;
+        bool backupLeft;
+    } cases[] = {
+        {"the old bytes put back", 0, std::strerror(ENOSPC), false},
+        {"the old bytes cannot be put back", EIO, "", true},
+    };
+    const sqtest::PlainRefusalWords words;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = sqtest::makeTempDir("midway");
+        const std::string path = dir + "/survey.qvx";
+        const std::string backup = path + ".sonoquant-backup";
+        ASSERT_TRUE(writeFileAtomic(path, "old bytes"));
+        ASSERT_EQ(::link(path.c_str(), (dir + "/second.qvx").c_str()), 0);
+        const sqtest::ScopedWriteSwitches switches;
+        int copies = 0;
+        switches->before = [&](WriteCall call, int fd) {
+            if (call != WriteCall::CopyContent) return 0;
+            ++copies;
+            if (copies == 2) {  // the new bytes into the file: a part of them, then the disk is full
+                EXPECT_EQ(::pwrite(fd, "new", 3, 0), 3);
+                return ENOSPC;
+            }
+            return copies == 3 ? c.restore : 0;
+        };
+        std::string reason;
+        EXPECT_FALSE(writeFileAtomic(path, "new bytes", &reason));
+        const std::string expected =
+            c.backupLeft ? path + " not whole: " + std::strerror(ENOSPC) + ", old content in " + backup
+                         : c.reason;
+        EXPECT_EQ(reason, expected);
+        EXPECT_EQ(bytesAt(backup), c.backupLeft ? "old bytes" : "nothing");
+        if (!c.backupLeft) {
+            EXPECT_EQ(bytesAt(path), "old bytes");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sq
