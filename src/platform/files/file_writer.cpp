@@ -41,17 +41,6 @@ int openSeen(int folder, const std::string& name, const struct stat& seen, int a
     return sameFile(st, seen) ? 0 : ENOENT;
 }
 
-// Gives the file `to` all that the regular file `from` (`st`) has besides its bytes and names: owner
-// and group, user attributes, access ACL, and the mode with its set-id bits. 0 once it has them all;
-// otherwise the error of the first that could not be given.
-int takeAllOf(int from, const struct stat& st, int to) {
-    if (const int error = changeOwner(to, st.st_uid, st.st_gid)) return error;
-    // Before the ACL and the mode, which may take away the write permission that setting one needs.
-    if (const int error = copyUserAttributes(from, to)) return error;
-    if (const int error = copyAccessAcl(from, to)) return error;
-    return changeMode(to, st.st_mode & 07777);
-}
-
 }  // namespace
 
 std::string backupNameOf(const std::string& name) {
@@ -128,7 +117,8 @@ WriteRefusal AtomicFileWriter::putInPlace() {
             refusal = systemRefusal(EEXIST);
         if (!refusal.refused()) refusal = existing ? replace(*existing) : rename(false);
         const bool nameChanged =
-            refusal.error == ENOENT || (refusal.error == EEXIST && m_mode == WriteMode::Replace);
+            refusal.cause == RefusalCause::System &&
+            (refusal.error == ENOENT || (refusal.error == EEXIST && m_mode == WriteMode::Replace));
         if (!nameChanged) break;
     }
     return refusal;
@@ -139,7 +129,7 @@ WriteRefusal AtomicFileWriter::replace(const struct stat& old) {
     FileDescriptor oldFile;
     if (const int error = openSeen(m_place.folder(), m_place.name(), old, O_RDWR, oldFile))
         return systemRefusal(error, m_place.pathOf(m_place.name()));
-    if (old.st_nlink == 1 && takeAllOf(oldFile.get(), old, m_file.fd()) == 0) return rename(true);
+    if (old.st_nlink == 1 && takeAccessOf(oldFile.get(), old, m_file.fd()) == 0) return rename(true);
     return writeInPlace(oldFile.get());
 }
 

@@ -4,7 +4,7 @@
 // ACL and mode, filled and flushed. Every such call goes through here, where a test can make it
 // answer as another file system or an older kernel would, or act just before it
 // (write_switches.h). Each returns 0 or the error number. Only the writer's own files use this.
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -28,12 +28,11 @@ namespace sq {
 // renameat2 within `folder`.
 [[nodiscard]] int renameInFolder(int folder, const std::string& from, const std::string& to, unsigned flags);
 
-[[nodiscard]] int changeOwner(int fd, uid_t owner, gid_t group);
-// Gives the file `to` the user extended attributes (user.*) of the file `from`, open for reading.
-[[nodiscard]] int copyUserAttributes(int from, int to);
-// Gives the file `to` the access ACL, and with it the permission bits, of the file `from`.
-[[nodiscard]] int copyAccessAcl(int from, int to);
-[[nodiscard]] int changeMode(int fd, mode_t mode);
+// Gives the file `to` all that the regular file `from` (open for reading; its status `st`) has
+// besides its bytes and names: owner and group, user extended attributes (user.*), access ACL, and
+// the mode with its set-id bits. 0 once it has them all; otherwise the error of the first that could
+// not be given.
+[[nodiscard]] int takeAccessOf(int from, const struct stat& st, int to);
 // Writes all the bytes of the file `from` into the file `to` from its start, and cuts `to` to their
 // length.
 [[nodiscard]] int copyContent(int from, int to);

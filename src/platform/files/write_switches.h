@@ -1,8 +1,8 @@
 #pragma once
 // Switches that make the writer's system calls (write_calls.h) answer as on another machine: a file
 // system without unnamed files, rename flags or hard links, a kernel that names a descriptor only
-// for a privileged process, a system without /proc, a disk that refuses new files, an ACL that
-// cannot be copied, a flush that fails. The writer's own code then takes the path it takes there.
+// for a privileged process, a system without /proc, a disk that refuses new files, an owner or an
+// ACL that cannot be given, a flush that fails. The writer's own code then takes the path it takes there.
 // Hooks run just before and just after each call, so that a test can act at that very moment or
 // answer in the call's place.
 //
@@ -22,10 +22,7 @@ enum class WriteCall {
     LinkThroughProc,  // linkat of /proc/self/fd/N
     LinkName,         // linkat of a name
     Rename,           // renameat2, with or without flags
-    ChangeOwner,      // fchown
-    CopyAttributes,   // attr_copy_fd of user attributes
-    CopyAcl,          // perm_copy_fd
-    ChangeMode,       // fchmod
+    TakeAccess,       // fchown, attr_copy_fd, perm_copy_fd and fchmod from another file
     CopyContent,      // the bytes of one file into another, from its start
     FlushFile,        // fsync of a file
     FlushFolder,      // fsync of the folder
@@ -39,7 +36,7 @@ struct WriteSwitches {
     int linkDescriptor = 0;  // linkat(AT_EMPTY_PATH) answers this (ENOENT, EPERM)
     int hardLinks = 0;       // every linkat answers this (EPERM, EOPNOTSUPP)
     int renameFlags = 0;     // renameat2 with flags answers this (EINVAL, ENOSYS)
-    int aclCopy = 0;         // copying an access ACL answers this
+    int accessCopy = 0;      // giving a file another's owner, attributes, ACL and mode answers this
     int fileFlush = 0;       // a file's flush answers this (EIO: a write lost on its way)
     int folderFlush = 0;     // the folder's flush answers this
     // Runs before each call with the descriptor it acts on (the file, or the folder where it acts on

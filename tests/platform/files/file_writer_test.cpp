@@ -404,9 +404,8 @@ std::string bytesOf(int fd) {
 // that folder, once the file has its place and no other name. A flush that fails fails the write
 // with its reason.
 TEST(AtomicFileTest, aSaveFlushesTheFileAfterItsLastChangeThenItsPlaceThenTheFolder) {
-    const std::set<WriteCall> changes = {WriteCall::ChangeOwner,    WriteCall::CopyAttributes,
-                                         WriteCall::CopyAcl,        WriteCall::ChangeMode,
-                                         WriteCall::LinkDescriptor, WriteCall::LinkThroughProc};
+    const std::set<WriteCall> changes = {WriteCall::TakeAccess, WriteCall::LinkDescriptor,
+                                         WriteCall::LinkThroughProc};
     sqtest::withEachTemporaryKind([&](bool named) {
         for (const bool replacing : {false, true}) {
             SCOPED_TRACE(replacing ? "over an old file" : "a new file");

@@ -158,7 +158,7 @@ TEST(FilePermissionsTest, aSavedFileKeepsItsAclAndUserAttributesAndGrantsNoMoreT
         const char* what;
         UserIds saver;
         std::string acl;
-        int aclCopy;  // what copying the ACL answers
+        int accessCopy;  // what giving the old file's access answers
         mode_t modeAfter;
         int colleagueAccess;  // what the ACL grants the colleague: O_RDWR, or O_RDONLY
         bool inPlace;
@@ -184,7 +184,7 @@ TEST(FilePermissionsTest, aSavedFileKeepsItsAclAndUserAttributesAndGrantsNoMoreT
             const struct stat before = statOf(path);
 
             const sqtest::ScopedWriteSwitches switches;
-            switches->aclCopy = c.aclCopy;
+            switches->accessCopy = c.accessCopy;
             ASSERT_EQ(writeErrorAs(c.saver, path, "new"), 0);
 
             EXPECT_EQ(readFileBytes(path), std::optional<std::string>("new"));
