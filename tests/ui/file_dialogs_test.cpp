@@ -79,13 +79,13 @@ protected:
         return dialog;
     }
 
-    static QTreeView& detailView(QFileDialog& dialog) { return *dialog.findChild<QTreeView*>("treeView"); }
+    static QTreeView& detailView(QFileDialog& dialog) { return *dialog.findChild<QTreeView*>(); }
 };
 
 // Each column of every row is at least as wide as its text needs; `from` is the first column held
 // to that.
 ::testing::AssertionResult columnsShowTheirTextsWhole(QFileDialog& dialog, int from = 0) {
-    QTreeView& view = *dialog.findChild<QTreeView*>("treeView");
+    QTreeView& view = *dialog.findChild<QTreeView*>();
     const QAbstractItemModel& model = *view.model();
     const QModelIndex folder = view.rootIndex();
     if (model.rowCount(folder) != 3)
@@ -104,7 +104,7 @@ protected:
 
 // The columns together lie inside the view, which needs no scrolling sideways to show them.
 ::testing::AssertionResult columnsLieInsideTheView(QFileDialog& dialog) {
-    QTreeView& view = *dialog.findChild<QTreeView*>("treeView");
+    QTreeView& view = *dialog.findChild<QTreeView*>();
     const int room = view.viewport()->width() - view.verticalScrollBar()->sizeHint().width();
     if (view.header()->length() > room)
         return ::testing::AssertionFailure()

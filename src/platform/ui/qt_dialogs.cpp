@@ -152,9 +152,9 @@ QStringList nameFiltersOf(const FileDialogRequest& request) {
     return QString::fromStdString(qtFilterFromClassic(request.filter)).split(";;", Qt::SkipEmptyParts);
 }
 
-// The toolkit dialog's detail view; a platform dialog has none.
+// The toolkit dialog's detail view, its only tree view; a platform dialog has none.
 QTreeView* detailView(QFileDialog& dialog) {
-    return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    return dialog.findChild<QTreeView*>();
 }
 
 // What each column needs for its heading and its longest shown text; a hidden one needs nothing.
