@@ -160,6 +160,18 @@ TEST_P(FileDialogsTest, keepsAWiderDialogAndGivesTheNameColumnTheRest) {
               view.viewport()->width() - view.verticalScrollBar()->sizeHint().width());
 }
 
+// A window on no screen has an empty available area, which bounds the fit nothing.
+TEST_P(FileDialogsTest, growsUnboundedWhereTheAreaIsEmpty) {
+    const auto dialog = shownDialog(folderWithLongTexts());
+    dialog->resize(200, 450);
+    QApplication::processEvents();
+    fitFileDialogColumns(*dialog, QRect());
+    QApplication::processEvents();
+    EXPECT_TRUE(columnsShowTheirTextsWhole(*dialog));
+    EXPECT_TRUE(columnsLieInsideTheView(*dialog));
+    EXPECT_EQ(dialog->height(), 450);
+}
+
 INSTANTIATE_TEST_SUITE_P(OpenAndSave, FileDialogsTest,
                          ::testing::Values(FileDialogMode::Open, FileDialogMode::Save), [](const auto& info) {
                              return info.param == FileDialogMode::Open ? "Open" : "Save";

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -14,7 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QTreeView>
@@ -25,6 +23,7 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/ui/frame_geometry.h"
 #include "platform/write_place.h"
 
 namespace sq {
@@ -187,9 +186,10 @@ void resizeAroundCentre(QWidget& window, const QSize& size) {
     window.setGeometry(client);
 }
 
-QRect availableAreaOf(const QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    return screen->availableGeometry();
+// The largest client size whose frame `area` holds; an empty area bounds nothing.
+QSize clientRoomIn(const QWidget& window, const QRect& area) {
+    if (area.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return area.size() - (window.frameGeometry().size() - window.size());
 }
 
 // Fits the dialog to each folder read into it for showing: the toolkit's file model reads a folder
@@ -213,10 +213,10 @@ void fitFileDialogColumns(QFileDialog& dialog, const QRect& area) {
 
     const int widthBefore = dialog.width();
     const int viewportBefore = view->viewport()->width();
-    const QSize borders = dialog.frameGeometry().size() - dialog.size();
     const int wanted = widthBefore - viewportBefore + needs[0] + others + barRoom;
-    resizeAroundCentre(dialog, QSize(std::min(std::max(widthBefore, wanted), area.width() - borders.width()),
-                                     std::min(dialog.height(), area.height() - borders.height())));
+    const QSize bound = clientRoomIn(dialog, area);
+    resizeAroundCentre(dialog, QSize(std::min(std::max(widthBefore, wanted), bound.width()),
+                                     std::min(dialog.height(), bound.height())));
 
     QHeaderView& header = *view->header();
     for (int column = 1; column < header.count(); ++column)

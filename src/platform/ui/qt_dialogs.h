@@ -42,7 +42,8 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, Fi
 
 // Gives each column of the toolkit file dialog's detail view (name, size, type, date) the width
 // that its heading and its longest shown text need, and the dialog the width that takes beside room
-// for a scroll bar: never narrower than it is, nor wider or taller than `area` holds with its frame.
+// for a scroll bar: never narrower than it is, nor wider or taller than `area` holds with its frame
+// (an empty area, of a window on no screen, bounds nothing).
 // Where `area` is too narrow, the name column gives way and the others stay whole; where the dialog
 // is wider than needed, the name column takes the rest. Does nothing to a platform dialog.
 void fitFileDialogColumns(QFileDialog& dialog, const QRect& area);
