@@ -192,14 +192,19 @@ QSize clientRoomIn(const QWidget& window, const QRect& area) {
     return area.size() - (window.frameGeometry().size() - window.size());
 }
 
-// Fits the dialog to each folder read into it for showing: the toolkit's file model reads a folder
-// in a thread, and only then are its files' names, sizes, types and dates known.
-void fitColumnsWhenRead(QFileDialog& dialog) {
+// Fits the dialog to each folder it shows, however the folder was reached. The toolkit's file model
+// reads a folder in a thread, and only then are its files' names, sizes, types and dates known: a
+// folder is fitted when it is read while shown. A folder the model holds already (the name box's
+// completion reads each folder typed there) is not read again when shown, so each new root is
+// fitted too; queued, since the model names its new root before the dialog gives it to the view.
+void fitColumnsToEachFolderShown(QFileDialog& dialog) {
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (!model || !detailView(dialog)) return;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog](const QString& folder) {
+    auto fitShown = [&dialog](const QString& folder) {
         if (QDir(folder) == dialog.directory()) fitFileDialogColumns(dialog, availableAreaOf(dialog));
-    });
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, fitShown);
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, fitShown, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -237,7 +242,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, Fi
     else
         dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->selectNameFilter(filters.value(request.filterIndex - 1, filters.value(0)));
-    fitColumnsWhenRead(*dialog);
+    fitColumnsToEachFolderShown(*dialog);
     return dialog;
 }
 

@@ -36,8 +36,9 @@ enum class FileDialogMode { Open, Save };
 
 // The Open or Save dialog the service shows for a request, not yet shown; a Save dialog asks before
 // it replaces a file and adds no extension to the name typed. Where it is the toolkit's own dialog
-// (no platform dialog takes its place), it is fitted to each folder it shows once the folder is
-// read, within the available area of its screen (fitFileDialogColumns).
+// (no platform dialog takes its place), it is fitted to each folder it shows, however the folder is
+// reached (a double-click, Back, a path typed in the name box), once the folder is read, within the
+// available area of its screen (fitFileDialogColumns).
 std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, FileDialogMode mode);
 
 // Gives each column of the toolkit file dialog's detail view (name, size, type, date) the width
