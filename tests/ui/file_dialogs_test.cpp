@@ -10,14 +10,18 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/qt_dialogs.h"
 #include "support/test_support.h"
@@ -66,45 +70,54 @@ protected:
         if (!model) return dialog;
         QSignalSpy read(model, &QFileSystemModel::directoryLoaded);
         dialog->show();
-        const QDir shown(QString::fromStdString(folder));
-        auto readShownFolder = [&] {
-            for (const QList<QVariant>& signal : read)
-                if (QDir(signal.at(0).toString()) == shown) return true;
-            return false;
-        };
-        while (!readShownFolder())
-            if (!read.wait(5000)) break;
-        EXPECT_TRUE(readShownFolder()) << "the folder was never read";
+        EXPECT_TRUE(waitUntilRead(read, folder)) << "the folder was never read";
         QApplication::processEvents();
         return dialog;
     }
 
-    static QTreeView& detailView(QFileDialog& dialog) { return *dialog.findChild<QTreeView*>("treeView"); }
+    // Waits until the file model has read `folder`, as `read` (its directoryLoaded) reports.
+    static bool waitUntilRead(QSignalSpy& read, const std::string& folder) {
+        const QDir wanted(QString::fromStdString(folder));
+        auto hasRead = [&] {
+            for (const QList<QVariant>& signal : read)
+                if (QDir(signal.at(0).toString()) == wanted) return true;
+            return false;
+        };
+        while (!hasRead())
+            if (!read.wait(5000)) break;
+        return hasRead();
+    }
+
+    static QTreeView& detailView(QFileDialog& dialog) { return *dialog.findChild<QTreeView*>(); }
 };
 
 // Each column of every row is at least as wide as its text needs; `from` is the first column held
-// to that.
-::testing::AssertionResult columnsShowTheirTextsWhole(QFileDialog& dialog, int from = 0) {
-    QTreeView& view = *dialog.findChild<QTreeView*>("treeView");
+// to that; the folder shown holds `files` files.
+::testing::AssertionResult columnsShowTheirTextsWhole(QFileDialog& dialog, int from = 0, int files = 3) {
+    QTreeView& view = *dialog.findChild<QTreeView*>();
     const QAbstractItemModel& model = *view.model();
     const QModelIndex folder = view.rootIndex();
-    if (model.rowCount(folder) != 3)
+    if (model.rowCount(folder) != files)
         return ::testing::AssertionFailure() << "the folder's files are not shown";
+    std::vector<std::string> cut;
     for (int row = 0; row < model.rowCount(folder); ++row)
         for (int column = from; column < model.columnCount(folder); ++column) {
             const QModelIndex cell = model.index(row, column, folder);
             const int needed = view.sizeHintForIndex(cell).width();
             if (view.columnWidth(column) < needed)
-                return ::testing::AssertionFailure() << "\"" << cell.data().toString().toStdString()
-                                                     << "\" needs " << needed << " pixels, its "
-                                                     << "column has " << view.columnWidth(column);
+                cut.push_back("\"" + cell.data().toString().toStdString() + "\" needs " +
+                              std::to_string(needed) + " pixels, its column has " +
+                              std::to_string(view.columnWidth(column)));
         }
-    return ::testing::AssertionSuccess();
+    if (cut.empty()) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    for (const std::string& cell : cut) failure << "\n" << cell;
+    return failure;
 }
 
 // The columns together lie inside the view, which needs no scrolling sideways to show them.
 ::testing::AssertionResult columnsLieInsideTheView(QFileDialog& dialog) {
-    QTreeView& view = *dialog.findChild<QTreeView*>("treeView");
+    QTreeView& view = *dialog.findChild<QTreeView*>();
     const int room = view.viewport()->width() - view.verticalScrollBar()->sizeHint().width();
     if (view.header()->length() > room)
         return ::testing::AssertionFailure()
@@ -158,6 +171,51 @@ TEST_P(FileDialogsTest, keepsAWiderDialogAndGivesTheNameColumnTheRest) {
     QTreeView& view = detailView(*dialog);
     EXPECT_GE(view.header()->length(),
               view.viewport()->width() - view.verticalScrollBar()->sizeHint().width());
+}
+
+// A window on no screen has an empty available area, which bounds the fit nothing.
+TEST_P(FileDialogsTest, growsUnboundedWhereTheAreaIsEmpty) {
+    const auto dialog = shownDialog(folderWithLongTexts());
+    dialog->resize(200, 450);
+    QApplication::processEvents();
+    fitFileDialogColumns(*dialog, QRect());
+    QApplication::processEvents();
+    EXPECT_TRUE(columnsShowTheirTextsWhole(*dialog));
+    EXPECT_TRUE(columnsLieInsideTheView(*dialog));
+    EXPECT_EQ(dialog->height(), 450);
+}
+
+// A folder with a long file name and a file of some megabytes ("11.44 MiB").
+std::string folderWithALongNameAndALargeFile() {
+    const std::string folder = sqtest::makeTempDir("file-dialog-long");
+    std::ofstream(folder + "/Calibration of the north hall meter, December.qvx") << "calibration\n";
+    std::ofstream(folder + "/week 50.qvx").close();
+    std::filesystem::resize_file(folder + "/week 50.qvx", 12'000'000);
+    return folder;
+}
+
+// A folder's path typed into the name box and entered shows that folder. The name box's completion
+// has read the folder while the path was typed, so the file model reads it no more and says nothing
+// when it is shown: the dialog, fitted to a folder of short texts, showed "11…iB" and a cut name.
+TEST_P(FileDialogsTest, fitsAFolderTypedIntoTheNameBoxThatTheCompletionHasAlreadyRead) {
+    const std::string start = sqtest::makeTempDir("file-dialog-short");
+    std::ofstream(start + "/a.txt") << "a";
+    const std::string typed = folderWithALongNameAndALargeFile();
+    const auto dialog = shownDialog(start);
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameBox, nullptr);
+    QSignalSpy read(dialog->findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded);
+
+    nameBox->clear();
+    QTest::keyClicks(nameBox, QString::fromStdString(typed + "/"));
+    ASSERT_TRUE(waitUntilRead(read, typed)) << "the completion did not read the folder typed";
+    QTest::keyClick(nameBox, Qt::Key_Return);
+    QApplication::processEvents();
+
+    ASSERT_EQ(QDir(dialog->directory()), QDir(QString::fromStdString(typed)));
+    EXPECT_TRUE(columnsShowTheirTextsWhole(*dialog, 0, 2));
+    EXPECT_TRUE(columnsLieInsideTheView(*dialog));
+    EXPECT_TRUE(standsInside(*dialog, dialog->screen()->availableGeometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenAndSave, FileDialogsTest,

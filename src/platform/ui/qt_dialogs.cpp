@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -14,7 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QTreeView>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "platform/files/write_place.h"
+#include "platform/ui/frame_geometry.h"
 #include "platform/write_refusal.h"
 
 namespace sq {
@@ -153,9 +152,9 @@ QStringList nameFiltersOf(const FileDialogRequest& request) {
     return QString::fromStdString(qtFilterFromClassic(request.filter)).split(";;", Qt::SkipEmptyParts);
 }
 
-// The toolkit dialog's detail view; a platform dialog has none.
+// The toolkit dialog's detail view, its only tree view; a platform dialog has none.
 QTreeView* detailView(QFileDialog& dialog) {
-    return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    return dialog.findChild<QTreeView*>();
 }
 
 // What each column needs for its heading and its longest shown text; a hidden one needs nothing.
@@ -188,19 +187,25 @@ void resizeAroundCentre(QWidget& window, const QSize& size) {
     window.setGeometry(client);
 }
 
-QRect availableAreaOf(const QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    return screen->availableGeometry();
+// The largest client size whose frame `area` holds; an empty area bounds nothing.
+QSize clientRoomIn(const QWidget& window, const QRect& area) {
+    if (area.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return area.size() - (window.frameGeometry().size() - window.size());
 }
 
-// Fits the dialog to each folder read into it for showing: the toolkit's file model reads a folder
-// in a thread, and only then are its files' names, sizes, types and dates known.
-void fitColumnsWhenRead(QFileDialog& dialog) {
+// Fits the dialog to each folder it shows, however the folder was reached. The toolkit's file model
+// reads a folder in a thread, and only then are its files' names, sizes, types and dates known: a
+// folder is fitted when it is read while shown. A folder the model holds already (the name box's
+// completion reads each folder typed there) is not read again when shown, so each new root is
+// fitted too; queued, since the model names its new root before the dialog gives it to the view.
+void fitColumnsToEachFolderShown(QFileDialog& dialog) {
     auto* model = dialog.findChild<QFileSystemModel*>();
     if (!model || !detailView(dialog)) return;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog](const QString& folder) {
+    auto fitShown = [&dialog](const QString& folder) {
         if (QDir(folder) == dialog.directory()) fitFileDialogColumns(dialog, availableAreaOf(dialog));
-    });
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, fitShown);
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, fitShown, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -214,10 +219,10 @@ void fitFileDialogColumns(QFileDialog& dialog, const QRect& area) {
 
     const int widthBefore = dialog.width();
     const int viewportBefore = view->viewport()->width();
-    const QSize borders = dialog.frameGeometry().size() - dialog.size();
     const int wanted = widthBefore - viewportBefore + needs[0] + others + barRoom;
-    resizeAroundCentre(dialog, QSize(std::min(std::max(widthBefore, wanted), area.width() - borders.width()),
-                                     std::min(dialog.height(), area.height() - borders.height())));
+    const QSize bound = clientRoomIn(dialog, area);
+    resizeAroundCentre(dialog, QSize(std::min(std::max(widthBefore, wanted), bound.width()),
+                                     std::min(dialog.height(), bound.height())));
 
     QHeaderView& header = *view->header();
     for (int column = 1; column < header.count(); ++column)
@@ -238,7 +243,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, Fi
     else
         dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->selectNameFilter(filters.value(request.filterIndex - 1, filters.value(0)));
-    fitColumnsWhenRead(*dialog);
+    fitColumnsToEachFolderShown(*dialog);
     return dialog;
 }
 

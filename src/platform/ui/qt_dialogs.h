@@ -36,13 +36,15 @@ enum class FileDialogMode { Open, Save };
 
 // The Open or Save dialog the service shows for a request, not yet shown; a Save dialog asks before
 // it replaces a file and adds no extension to the name typed. Where it is the toolkit's own dialog
-// (no platform dialog takes its place), it is fitted to each folder it shows once the folder is
-// read, within the available area of its screen (fitFileDialogColumns).
+// (no platform dialog takes its place), it is fitted to each folder it shows, however the folder is
+// reached (a double-click, Back, a path typed in the name box), once the folder is read, within the
+// available area of its screen (fitFileDialogColumns).
 std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, FileDialogMode mode);
 
 // Gives each column of the toolkit file dialog's detail view (name, size, type, date) the width
 // that its heading and its longest shown text need, and the dialog the width that takes beside room
-// for a scroll bar: never narrower than it is, nor wider or taller than `area` holds with its frame.
+// for a scroll bar: never narrower than it is, nor wider or taller than `area` holds with its frame
+// (an empty area, of a window on no screen, bounds nothing).
 // Where `area` is too narrow, the name column gives way and the others stay whole; where the dialog
 // is wider than needed, the name column takes the rest. Does nothing to a platform dialog.
 void fitFileDialogColumns(QFileDialog& dialog, const QRect& area);
