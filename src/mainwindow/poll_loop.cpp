@@ -25,7 +25,10 @@ void PollLoop::Timer1_Timer() {
     skipOnError([&] { m_host.setStatusPanel(3, "COM  " + std::to_string(m_host.currentPortNumber())); });
     if (s.flags.RTCFrmOpen == kTrue) {
         skipOnError([&] { m_host.setPcTimeText(m_host.pcDateTime("yyyy/mm/dd hh:nn:ss")); });
-        skipOnError([&] { m_host.send(PollRequest::ReadMeterClock); });
+        // Asked again only once the last answer has been taken: while the receive pump is held (by a
+        // message box of the decoder) the answers would pile up, and every later reply, the memory
+        // list's included, would wait behind them.
+        if (!unreadBytes()) skipOnError([&] { m_host.send(PollRequest::ReadMeterClock); });
     }
     skipOnError([&] { m_host.setChannelPortOpen(m_host.portIsOpen()); });
     bool open = false;
@@ -67,13 +70,18 @@ void PollLoop::timer1ListInstrument() {
     m_host.setChannelListed();
 }
 
+bool PollLoop::unreadBytes() {
+    bool bytes = false;
+    skipOnError([&] { bytes = !m_host.receiveBufferEmpty() || m_host.bytesWaitingAtPort(); });
+    return bytes;
+}
+
 // An outstanding block request goes out again after two quiet ticks: a tick that saw bytes on the
 // current channel, or the request itself, starts the count again.
 void PollLoop::timer1BlockRepeat() {
     SharedState& s = shared();
-    bool bytes = m_bytesSinceTimer1;
+    const bool bytes = m_bytesSinceTimer1 || unreadBytes();
     m_bytesSinceTimer1 = false;
-    skipOnError([&] { bytes = bytes || !m_host.receiveBufferEmpty() || m_host.bytesWaitingAtPort(); });
     if (s.flags.RecordRequestPending != kTrue) {
         s.BlockWaitTicks = 0;
     } else if (bytes) {

@@ -88,6 +88,9 @@ public:
 private:
     bool modelKnownHere();
     void timer1ListInstrument();
+    // Bytes on the current channel that the receive pump has not taken yet (in its receive buffer
+    // or waiting at its port).
+    bool unreadBytes();
     void timer1BlockRepeat();
     void timer3Tick();
     void timer3Supervise();

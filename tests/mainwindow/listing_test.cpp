@@ -2,6 +2,7 @@
 #include "link/requests.h"
 #include "mainwindow/panel_fixture.h"
 #include "settings/clear_memory_frm.h"
+#include "settings/rtc_frm.h"
 
 using namespace sq;
 using sqtest::PanelTest;
@@ -78,6 +79,43 @@ TEST_F(ListingTest, withoutBusyWindowTheRowsAreStillRight) {
     // an end-of-list reply for each extra request: with five records the user has to close the
     // completion message six times.
     EXPECT_EQ(dialogs->countMessage("Get Memory Info OK !!!"), 6);
+}
+
+// The clock's "Set OK !!!" box holds the receive pump while the clock window goes on asking for the
+// instrument's time. The listing that follows must not wait behind those answers: it asks for each
+// entry once, without pauses, and ends with one message.
+TEST_F(ListingTest, listingAfterTheClockWasSetAsksOnceAndEndsWithOneMessage) {
+    Panel& p = startListed(3);
+    dialogs->onMessage = [&](const MessageRequest&) { wait(2); };  // the user reads each box
+    p.Toolbar1.click("RTC");
+    wait(1);
+    form<RTCFrm>().RTCSetBtn.click();
+    ASSERT_TRUE(waitFor([&] { return dialogs->countMessage("Set OK !!!") == 1; }, 5));
+    wait(1);
+    dialogs->clear();
+    sim->clearLog();
+
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 30));
+    wait(10);
+    EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
+    ASSERT_EQ(p.MemoryListGrid.Rows(), 4);
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(p.MemoryListGrid.TextMatrix(r, 1), cellTime(r));
+
+    // Repeats that the instrument ignores as still busy are no second question.
+    std::vector<const metersim::LoggedRequest*> asked;
+    for (const auto& r : sim->requests())
+        if ((r.code == CmdReadMemoryInfo || r.code == CmdReadMemoryInfoNext) &&
+            r.outcome == metersim::Outcome::Answered)
+            asked.push_back(&r);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0]->code, CmdReadMemoryInfo);
+    for (size_t i = 1; i < asked.size(); ++i)
+        EXPECT_LT(asked[i]->time - asked[i - 1]->time, 1.0) << "a pause before request " << i;
+    EXPECT_EQ(asked.size(), 4u) << "the first entry, two next entries and the end of the list";
+    int endReplies = 0;
+    for (const auto& reply : sim->replies()) endReplies += reply.code == 0xFF;
+    EXPECT_EQ(endReplies, 1);
 }
 
 TEST_F(ListingTest, silentListingRepeatsThenTimesOutOnceAndResumesPolling) {

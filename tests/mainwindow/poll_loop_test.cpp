@@ -26,6 +26,7 @@ public:
     bool listed = false;
     bool channelOpen = false;
     bool bufferHasBytes = false;
+    bool portHasBytes = false;
     std::deque<ReplyFrame> frames;
     std::vector<std::string> sent;
     std::map<int, std::string> panels;
@@ -48,7 +49,7 @@ public:
     void setChannelListed() override { listed = true; }
     void readChannel() override {}
     bool receiveBufferEmpty() override { return !bufferHasBytes && frames.empty(); }
-    bool bytesWaitingAtPort() override { return false; }
+    bool bytesWaitingAtPort() override { return portHasBytes; }
     std::optional<ReplyFrame> parseReplyFrame() override {
         if (frames.empty()) return std::nullopt;
         ReplyFrame f = frames.front();
@@ -201,6 +202,29 @@ TEST_F(PollLoopTest, blockRequestRepeatsAfterTwoQuietTicks) {
     s.flags.RecordRequestPending = kFalse;
     loop.Timer1_Timer();
     EXPECT_EQ(s.BlockWaitTicks, 0);
+}
+
+// While the receive pump is held (a message box of the decoder), answers must not pile up.
+TEST_F(PollLoopTest, clockIsAskedAgainOnlyOnceItsLastAnswerWasTaken) {
+    flags().RTCFrmOpen = kTrue;
+    struct Tick {
+        bool buffer;
+        bool port;
+        bool expectSend;
+    };
+    const Tick ticks[] = {{false, false, true},
+                          {false, true, false},
+                          {true, false, false},
+                          {true, true, false},
+                          {false, false, true}};
+    for (const Tick& t : ticks) {
+        host.bufferHasBytes = t.buffer;
+        host.portHasBytes = t.port;
+        const int before = host.count("02");
+        loop.Timer1_Timer();
+        EXPECT_EQ(host.count("02") - before, t.expectSend ? 1 : 0)
+            << "buffer " << t.buffer << ", port " << t.port;
+    }
 }
 
 TEST_F(PollLoopTest, timer2AsksForTheModelOnTheSixthSilentTickThenEveryFifth) {
