@@ -22,7 +22,8 @@
 //   flushed, and the copy is removed. A write that fails midway puts the old bytes back; only where
 //   even that fails, or the process or the machine stops meanwhile, does the copy stay, and the
 //   message names it. A copy from such a save still at that name refuses the next save in place, so
-//   that it is never lost; the temporary-file sweep never removes it.
+//   that it is never lost; the temporary-file sweep never removes it. A file the user may write but
+//   not read is refused: its old bytes could be neither copied nor kept.
 // - Only a regular file is replaced, or a file put where nothing is: the name is looked at again
 //   just before the file takes it, and a device, a pipe, a socket or a folder there is refused and
 //   left as it is. A file put where nothing stood replaces nothing, also when something comes

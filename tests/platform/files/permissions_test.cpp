@@ -252,6 +252,20 @@ TEST(FilePermissionsTest, aFileTheUserMayNotWriteIsRefusedBeforeAByteIsWritten) 
     }
 }
 
+// A file the user may write but not read can neither be given to a new file as it is nor be kept
+// safe while it is written in place: it is refused with the system's reason and stays as it was.
+TEST(FilePermissionsTest, aFileTheUserMayWriteButNotReadIsRefusedAndLeftAsItIs) {
+    const TeamFolder team(0, kTeam, 02775);
+    if (!team.skip.empty()) GTEST_SKIP() << team.skip;
+    ASSERT_TRUE(team.made);
+    const std::string path = team.path + "/survey.qvx";
+    makeFile(path, kColleague.uid, kTeam, 0620, "theirs");
+    EXPECT_EQ(writeErrorAs(kMember, path, "mine"), EACCES);
+    EXPECT_EQ(readFileBytes(path), std::optional<std::string>("theirs"));
+    EXPECT_EQ(statOf(path).st_uid, kColleague.uid);
+    EXPECT_EQ(namesIn(team.path), std::set<std::string>{"survey.qvx"});
+}
+
 // A file that the new one cannot be exactly keeps being what it was: a colleague's that the member
 // may write (through the team's bits, or a grant of the ACL), or the member's own of a group the
 // member is not in, is written in place, with its owner, group, mode and ACL, so that the colleague
