@@ -1,18 +1,11 @@
 # cmake -DSETTINGS=<folder>.cmake -P check_includes.cmake -- <the compiler's command for the folder's unit>
-# The compiler launcher of a library's include check (layers.cmake). SETTINGS gives LIBRARY, OWN
-# (its folder), LINKED (the folders of the libraries it links), FILES (every file of the folder) and
-# SOURCE_DIR. Fails, naming the file that wrote the include and the file it reaches, where a file of
-# the folder reaches a file of src/ outside its own folder and LINKED. Two readings, each seeing what
-# the other cannot:
-#  - the include lines of FILES, whatever their names: each line that includes a name in quotes or
-#    angle brackets ("%:" for "#", line splices joined), whatever #if or comment surrounds it. A
-#    quoted name is looked for beside the file, then in src/; an angled one in src/.
-#  - the preprocessor's: the unit, which includes each header of the folder and then each source, is
-#    preprocessed with the library's flags, and the tree of files it opened (GCC's -H) says which
-#    file opened which, whatever macro or include path led there.
-# Each file reached is taken at its real path, so only where it lies counts. Files outside src/ (Qt's,
-# the system's, generated ones) are free to use. Once the check passes, the "object" stands for it,
-# with a dependency file naming every file it read; a failed check leaves none, so it runs again.
+# The compiler launcher of a library's include check (layers.cmake; docs/layers.md says what it
+# checks). SETTINGS gives LIBRARY, OWN (its folder), LINKED (the folders of the libraries it links),
+# FILES (every file of the folder) and SOURCE_DIR. Reads the include lines of FILES and the tree of
+# files the compiler opens for the unit, and fails, naming the file that wrote the include and the
+# file it reaches, where a file of the folder reaches a file of src/ outside OWN and LINKED. Once the
+# check passes, the "object" stands for it, with a dependency file naming every file it read; a
+# failed check leaves neither, so it runs again.
 cmake_minimum_required(VERSION 3.22)
 include("${SETTINGS}")
 file(REAL_PATH "${SOURCE_DIR}" root)
@@ -67,9 +60,9 @@ macro(name_fault writer_real writer as real)
     endif()
 endmacro()
 
-# The compiler's command, to preprocess only: GCC prints the tree of the files it opens (-H) and
-# writes the names of missing ones (generated files such as moc's) as dependencies (-M -MG) rather
-# than failing. The dependency file the check leaves is its own.
+# The compiler's command, to preprocess only: GCC or Clang prints the tree of the files it opens (-H)
+# and writes the names of missing ones (generated files such as moc's) as dependencies (-M -MG)
+# rather than failing. The dependency file the check leaves is its own.
 set(command "")
 set(skip_next FALSE)
 math(EXPR last "${CMAKE_ARGC} - 1")

@@ -1,36 +1,52 @@
-# The folders of src/ depend only downwards. sq_layers() gives their order, sq_add_library() makes
-# the library of one folder, and the build keeps the order on what CMake and the preprocessor
-# resolved:
-#  - links, once every CMakeLists.txt has been read: each library of src/ that a library reaches
-#    through its whole link closure (aliases, imported, interface and object libraries included,
-#    whatever their names) lies below it, and every source compiled into it lies in its own folder;
-#  - includes, before each library is compiled (check_includes.cmake): every include line of every
-#    file of its folder, whatever #if surrounds it, and every file the preprocessor opens for the
-#    folder's headers and sources, preprocessed with the library's flags, lies in its own folder, in
-#    the folder of a library it links, or outside src/.
-# Every library includes headers as "folder/file.h" through the same include path, src/.
+# The folders of src/ depend only downwards, and the build checks it: docs/layers.md says what it
+# checks, where it runs and where it stops. sq_layers() gives the order of the folders and
+# sq_add_library() makes the library of one folder. The links are checked when the configuration
+# ends; each library's includes, where the generator and compiler allow, by its target
+# <library>_includes (check_includes.cmake), built before the library.
 
-set(SQ_INCLUDE_CHECK "${CMAKE_CURRENT_LIST_DIR}/check_includes.cmake")
+set(SQ_CHECK_INCLUDES AUTO CACHE STRING
+    "Check each library's includes as it builds: AUTO (where the generator and compiler allow), ON or OFF")
+set_property(CACHE SQ_CHECK_INCLUDES PROPERTY STRINGS AUTO ON OFF)
+set(SQ_INCLUDE_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/check_includes.cmake")
 # Where each folder's unit and the settings of its include check are written.
 set(SQ_INCLUDE_CHECK_DIR "${CMAKE_BINARY_DIR}/include_checks")
 # The files of a folder that are preprocessed as its headers.
 set(SQ_HEADER_EXTENSIONS h hh hpp hxx inc)
-# The check is made and tested with the Makefile generators, which the project's scripts use; it
-# keeps what it read current through the dependency file of each check, which CMake reads only while
-# CMAKE_DEPENDS_USE_COMPILER is not OFF.
-if(NOT CMAKE_GENERATOR MATCHES "Makefiles")
-    message(FATAL_ERROR "The build checks each library's includes with the Makefile generators only: "
-                        "configure with -G \"Unix Makefiles\"")
+
+# Why the includes cannot be checked here, or nothing where they can: the check reads the include
+# tree GCC and Clang print (-H), and runs again when a file it read changes only where the generator
+# reads the dependency file it writes (the Makefiles while CMAKE_DEPENDS_USE_COMPILER is not OFF,
+# Ninja through its deps log).
+function(sq_include_check_obstacle out)
+    set(obstacle "")
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+        set(obstacle "the compiler ${CMAKE_CXX_COMPILER_ID} is neither GCC nor Clang")
+    elseif(CMAKE_GENERATOR MATCHES "Makefiles")
+        if(DEFINED CMAKE_DEPENDS_USE_COMPILER AND NOT CMAKE_DEPENDS_USE_COMPILER)
+            set(obstacle "CMAKE_DEPENDS_USE_COMPILER is OFF")
+        endif()
+    elseif(NOT CMAKE_GENERATOR MATCHES "^Ninja")
+        set(obstacle "the generator ${CMAKE_GENERATOR} is neither a Makefile nor a Ninja generator")
+    endif()
+    set(${out} "${obstacle}" PARENT_SCOPE)
+endfunction()
+
+# Whether the libraries' includes are checked. Where they are not, the configuration says so in one
+# line; where SQ_CHECK_INCLUDES asks for a check that cannot run, it stops.
+sq_include_check_obstacle(SQ_INCLUDES_UNCHECKED_AS)
+if(NOT SQ_CHECK_INCLUDES STREQUAL "AUTO" AND NOT SQ_CHECK_INCLUDES)
+    set(SQ_INCLUDES_UNCHECKED_AS "SQ_CHECK_INCLUDES is ${SQ_CHECK_INCLUDES}")
+elseif(NOT SQ_CHECK_INCLUDES STREQUAL "AUTO" AND SQ_INCLUDES_UNCHECKED_AS)
+    message(FATAL_ERROR "SQ_CHECK_INCLUDES is ${SQ_CHECK_INCLUDES}, but the includes cannot be checked as "
+                        "${SQ_INCLUDES_UNCHECKED_AS}: the check that the folders depend only downwards needs "
+                        "GCC or Clang and a Makefile or Ninja generator (docs/layers.md).")
 endif()
-if(DEFINED CMAKE_DEPENDS_USE_COMPILER AND NOT CMAKE_DEPENDS_USE_COMPILER)
-    message(FATAL_ERROR "CMAKE_DEPENDS_USE_COMPILER is ${CMAKE_DEPENDS_USE_COMPILER}, so CMake would not read the "
-                        "dependency file in which each check that the folders depend only downwards lists the "
-                        "files it read, nor run the check again when one of them changes: configure with "
-                        "-DCMAKE_DEPENDS_USE_COMPILER=ON")
-endif()
-if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    message(FATAL_ERROR "The compiler ${CMAKE_CXX_COMPILER_ID} is not GCC, and the build reads the include tree "
-                        "GCC prints (-H) to check that the folders depend only downwards: use GCC")
+if(SQ_INCLUDES_UNCHECKED_AS)
+    set(SQ_INCLUDES_CHECKED FALSE)
+    message(STATUS "Layer check: links only, the includes are not checked as ${SQ_INCLUDES_UNCHECKED_AS} "
+                   "(docs/layers.md)")
+else()
+    set(SQ_INCLUDES_CHECKED TRUE)
 endif()
 
 # sq_layers(FOLDER... ): the folders of src/ from the bottom up; folders in one argument, separated
@@ -83,14 +99,15 @@ function(sq_add_include_unit library folder headers sources)
     file(CONFIGURE OUTPUT "${unit}" CONTENT "${text}" @ONLY)
     set(settings "${SQ_INCLUDE_CHECK_DIR}/${folder}.cmake")
     set_source_files_properties("${unit}" PROPERTIES SKIP_AUTOGEN ON
-                                OBJECT_DEPENDS "${settings};${SQ_INCLUDE_CHECK}")
+                                OBJECT_DEPENDS "${settings};${SQ_INCLUDE_CHECK_SCRIPT}")
     set(target ${library}_includes)
     add_library(${target} OBJECT "${unit}")
     foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
         set_property(TARGET ${target} APPEND PROPERTY ${property} "$<TARGET_PROPERTY:${library},${property}>")
     endforeach()
     set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
-                          CXX_COMPILER_LAUNCHER "${CMAKE_COMMAND};-DSETTINGS=${settings};-P;${SQ_INCLUDE_CHECK};--")
+                          CXX_COMPILER_LAUNCHER
+                          "${CMAKE_COMMAND};-DSETTINGS=${settings};-P;${SQ_INCLUDE_CHECK_SCRIPT};--")
     add_dependencies(${library} ${target})
     set_property(TARGET ${library} PROPERTY SQ_INCLUDE_CHECK_SETTINGS "${settings}")
 endfunction()
@@ -111,8 +128,10 @@ function(sq_add_library name dir)
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
     set_target_properties(${name} PROPERTIES SQ_FOLDER "${folder}" SQ_RANK ${rank} SQ_FILES "${files}")
-    # Made here rather than when the configuration ends, so that it starts from the same flags.
-    sq_add_include_unit(${name} "${folder}" "${headers}" "${sources}")
+    if(SQ_INCLUDES_CHECKED)
+        # Made here rather than when the configuration ends, so that it starts from the same flags.
+        sq_add_include_unit(${name} "${folder}" "${headers}" "${sources}")
+    endif()
     set_property(GLOBAL APPEND PROPERTY SQ_LAYER_LIBRARIES ${name})
 endfunction()
 
@@ -294,7 +313,9 @@ function(sq_check_layers)
     foreach(library ${libraries})
         sq_check_links(${library} linked)
         sq_check_sources(${library} "${linked_targets}")
-        sq_add_include_check(${library} "${linked}")
+        if(SQ_INCLUDES_CHECKED)
+            sq_add_include_check(${library} "${linked}")
+        endif()
     endforeach()
     get_property(faults GLOBAL PROPERTY SQ_LAYER_FAULTS)
     if(faults)

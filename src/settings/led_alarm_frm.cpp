@@ -92,8 +92,8 @@ void LEDAlarmFrm::nameControls(TextApplier& applier) {
         {"Lex8hLbl", &Lex8hLbl},
         {"Plex8hLbl", &Plex8hLbl},
     };
-    for (auto [name, label] : labels)
-        applier.caption(name, [label](const std::string& t) { label->setCaption(t); });
+    for (const auto& entry : labels)
+        applier.caption(entry.first, [label = entry.second](const std::string& t) { label->setCaption(t); });
 }
 
 void LEDAlarmFrm::Form_Load() {

@@ -52,15 +52,17 @@ void LunchTimeFrm::nameControls(TextApplier& applier) {
                                                      {"LblStartMinute", &LblStartMinute},
                                                      {"LblStopHour", &LblStopHour},
                                                      {"LblStopMinute", &LblStopMinute}};
-    for (auto [name, label] : labels)
-        applier.caption(name, [label](const std::string& t) { label->setCaption(t); });
+    for (const auto& entry : labels)
+        applier.caption(entry.first, [label = entry.second](const std::string& t) { label->setCaption(t); });
     const std::pair<const char*, ComboList*> lists[] = {{"CbxEn", &CbxEn},
                                                         {"CbxStartHour", &CbxStartHour},
                                                         {"CbxStartMinute", &CbxStartMinute},
                                                         {"CbxStopHour", &CbxStopHour},
                                                         {"CbxStopMinute", &CbxStopMinute}};
-    for (auto [name, list] : lists)
-        applier.items(name, [list](const std::vector<std::string>& items) { refillList(*list, items); });
+    for (const auto& entry : lists)
+        applier.items(entry.first, [list = entry.second](const std::vector<std::string>& items) {
+            refillList(*list, items);
+        });
     applier.caption("FrmStart", [this](const std::string& t) { FrmStart.setCaption(t); })
         .caption("FrmStop", [this](const std::string& t) { FrmStop.setCaption(t); })
         .caption("BtnSet", [this](const std::string& t) { BtnSet.setCaption(t); })

@@ -202,15 +202,15 @@ void TimerFrm::nameControls(TextApplier& applier) {
         {"RepeatStopHourLbl", &RepeatStopHourLbl},
         {"RepeatStopMinuteLbl", &RepeatStopMinuteLbl},
     };
-    for (auto [name, label] : labels)
-        applier.caption(name, [label](const std::string& t) { label->setCaption(t); });
+    for (const auto& entry : labels)
+        applier.caption(entry.first, [label = entry.second](const std::string& t) { label->setCaption(t); });
     const std::pair<const char*, Frame*> frames[] = {{"EnabledSSF", &EnabledSSF},
                                                      {"StartSSF", &StartSSF},
                                                      {"StopSSF", &StopSSF},
                                                      {"RepeatStartTimeSSF", &RepeatStartTimeSSF},
                                                      {"RepeatStopTimeSSF", &RepeatStopTimeSSF}};
-    for (auto [name, frame] : frames)
-        applier.caption(name, [frame](const std::string& t) { frame->setCaption(t); });
+    for (const auto& entry : frames)
+        applier.caption(entry.first, [frame = entry.second](const std::string& t) { frame->setCaption(t); });
     applier.caption("TimerBtn", [this](const std::string& t) { TimerBtn.setCaption(t); })
         .caption("ExitBtn", [this](const std::string& t) { ExitBtn.setCaption(t); })
         .items("TimerManuallyCbx",

@@ -112,10 +112,12 @@ std::string jobs() {
     return std::getenv("CMAKE_BUILD_PARALLEL_LEVEL") || !number ? "" : " -j" + ctest;
 }
 
-// Builds the targets, going on past a failed one so that each names its faults.
-sqtest::ToolResult build(const fs::path& tree, const std::string& targets) {
+// Builds the targets, going on past a failed one so that each names its faults (make's -k; Ninja's
+// is -k 0).
+sqtest::ToolResult build(const fs::path& tree, const std::string& targets,
+                         const std::string& keepGoing = "-k") {
     return sqtest::runTool("'" SQ_CMAKE_COMMAND "' --build '" + (tree / "build").string() + "' --target " +
-                           targets + jobs() + " -- -k");
+                           targets + jobs() + " -- " + keepGoing);
 }
 
 // The words of a text with single spaces between them, as CMake wraps its messages at any space.
@@ -124,6 +126,15 @@ std::string words(const std::string& text) {
     std::string out;
     for (std::string word; in >> word;) out += (out.empty() ? "" : " ") + word;
     return out;
+}
+
+// How often `part` stands in `text`, both taken word by word.
+size_t occurrences(const std::string& text, const std::string& part) {
+    const std::string all = words(text);
+    const std::string wanted = words(part);
+    size_t count = 0;
+    for (size_t at = all.find(wanted); at != std::string::npos; at = all.find(wanted, at + 1)) ++count;
+    return count;
 }
 
 // Refused by the layer check, naming what each change changed, and not by some other failure.
@@ -324,11 +335,48 @@ TEST(CheckLayersTest, theUnchangedTreePassesAndEachReachUpwardsIsRefusedNamingWh
     }
 
     // Without the compiler's dependency files the checks would not run again when what they read
-    // changes. Last, as the setting stays in the tree's cache.
-    const Change unchecked[] = {
-        {"aConfigurationWhoseCompilerWritesNoDependencyFiles", {}, "CMAKE_DEPENDS_USE_COMPILER is OFF"}};
-    SCOPED_TRACE(unchecked[0].name);
-    expectRefused(unchecked, configure(tree, "-DCMAKE_DEPENDS_USE_COMPILER=OFF"));
+    // changes: such a configuration checks only the links and says so once, or stops where the include
+    // check is asked for. Last, as the settings stay in the tree's cache.
+    SCOPED_TRACE("aConfigurationWhoseCompilerWritesNoDependencyFiles");
+    const sqtest::ToolResult linksOnly = configure(tree, "-DCMAKE_DEPENDS_USE_COMPILER=OFF");
+    EXPECT_EQ(linksOnly.status, 0) << linksOnly.output;
+    EXPECT_EQ(occurrences(linksOnly.output, "includes are not checked as CMAKE_DEPENDS_USE_COMPILER is OFF"),
+              1u)
+        << linksOnly.output;
+    const Change required[] = {
+        {"aRequiredIncludeCheckWithoutDependencyFiles", {}, "CMAKE_DEPENDS_USE_COMPILER is OFF"}};
+    expectRefused(required, configure(tree, "-DSQ_CHECK_INCLUDES=ON"));
+}
+
+bool installed(const std::string& program) {
+    return sqtest::runTool("command -v '" + program + "'").status == 0;
+}
+
+// The other generator and compiler the check knows: Ninja keeps each check's dependency file in its
+// deps log, so a check runs again when a file of a lower folder that it read changes.
+TEST(CheckLayersTest, ninjaAndClangCheckAgainWhenAnIncludeMadeByALowerHeadersMacroChanges) {
+    if (!installed("ninja") || !installed("clang++")) GTEST_SKIP() << "needs ninja and clang++";
+    const fs::path tree = sqtest::makeTempDir("ninja");
+    copySourceTree(SQ_SOURCE_DIR, tree);
+    EditedTree edited(tree);
+    const Edit reach{"src/platform/reach.h", "", "#pragma once\n#define SQ_REACH \"platform/runtime.h\"\n"};
+    const Edit reacher{"src/shared/download_state.cpp", "",
+                       "#include \"platform/reach.h\"\n#include SQ_REACH\n"};
+    edited.apply(reach);
+    edited.apply(reacher);
+    const sqtest::ToolResult configured =
+        configure(tree, "-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSQ_CHECK_INCLUDES=ON");
+    ASSERT_EQ(configured.status, 0) << configured.output;
+    const sqtest::ToolResult checked = build(tree, "sq_shared_includes", "-k 0");
+    ASSERT_EQ(checked.status, 0) << checked.output;
+
+    const Change upwards[] = {{"aLowerHeadersMacroThatNowNamesAFolderAbove",
+                               {{"src/platform/reach.h", "\"platform/runtime.h\"",
+                                 "\n#undef SQ_REACH\n#define SQ_REACH \"decoder/reply_decoder.h\""}},
+                               "src/shared/download_state.cpp includes src/decoder/reply_decoder.h"}};
+    apply(edited, upwards);
+    expectRefused(upwards, build(tree, "sq_shared_includes", "-k 0"));
+    expectRefused(upwards, build(tree, "sq_shared_includes", "-k 0"));
 }
 
 }  // namespace
