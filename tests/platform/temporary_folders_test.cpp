@@ -1,6 +1,7 @@
 // The folders the tests make: everything inside the test run's folder, which its maker removes at
 // its end, also for a death test's child, which runs the test program anew and ends without a
-// destructor.
+// destructor; and, for a test that acts as another user, a folder that user reaches whatever the
+// temporary folder (TMPDIR) is.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/child_process.h"
+#include "support/other_user.h"
 #include "support/test_support.h"
 
 namespace {
@@ -45,6 +48,54 @@ TEST(TestRunFolderTest, aFolderIsFreshAlsoAfterAForkedChildMadeOne) {
     ASSERT_EQ(child, 0);
     const std::string mine = sqtest::makeTempDir("forked");
     EXPECT_TRUE(fs::is_empty(mine)) << mine;
+}
+
+// Sets an environment variable for the scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// 0 when the other user may reach into `folder`, else the error number.
+int otherUserReachError(const std::string& folder) {
+    const std::string inside = folder + "/.";
+    return sqtest::runAs(sqtest::UserIds{sqtest::kOtherUser, sqtest::kOtherUser, {}}, [&] {
+        return ::open(inside.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) >= 0 ? 0 : errno;
+    });
+}
+
+// A private temporary folder, mode 0700 as pam_tmpdir makes one, is reachable by its owner only.
+TEST(ReachableTempDirTest, anotherUserReachesItAlsoWhenTheTemporaryFolderIsPrivate) {
+    if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNoOtherUser;
+    const std::string privateTemporary = sqtest::makeTempDir("private-tmp");
+    ASSERT_EQ(::chmod(privateTemporary.c_str(), 0700), 0);
+    for (const std::string& temporary : {fs::temp_directory_path().string(), privateTemporary}) {
+        SCOPED_TRACE(temporary);
+        const ScopedVariable tmpdir("TMPDIR", temporary);
+        std::string path;
+        {
+            const sqtest::ReachableTempDir reachable;
+            path = reachable.path();
+            ASSERT_FALSE(path.empty());
+            EXPECT_EQ(otherUserReachError(path), 0);
+        }
+        EXPECT_FALSE(fs::exists(path)) << "removed at the end of its scope";
+    }
 }
 
 }  // namespace
