@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QRect>
 #include <QScreen>
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "mainwindow/panel_fixture.h"
+#include "support/real_time.h"
 #include "support/test_support.h"
 
 QT_BEGIN_NAMESPACE
@@ -31,15 +31,20 @@ QT_END_NAMESPACE
 
 namespace sqtest {
 
-// Runs the event loop until `done` holds, at most `ms` milliseconds; true when it held.
+// Runs the event loop for `ms` milliseconds.
+inline void runEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `done` holds, at most `ms` milliseconds in naps of 10 ms, counted rather
+// than timed (support/real_time.h); true when it held.
 template <typename Pred>
-bool waitUntil(Pred done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
+bool waitUntil(Pred done, int ms = static_cast<int>(kHangSeconds * 1000)) {
+    for (int napped = 0; !done(); napped += 10) {
+        if (napped >= ms) return false;
+        runEventsFor(10);
     }
     return true;
 }
@@ -112,16 +117,17 @@ inline void dragTitleBar(const QWidget& window, QPoint by) {
                " " + std::to_string(to.y()) + " sleep 0.1 mouseup 1");
 }
 
-// Runs the event loop until the window's geometry has not changed for `quietMs`, at most `ms`.
+// Runs the event loop until the window's geometry has not changed for `quietMs`, at most `ms`, both
+// in naps of 10 ms, counted rather than timed: after a hold of the test, what the window system
+// did meanwhile still runs before the window counts as quiet.
 inline void waitForQuiet(const QWidget& window, int quietMs = 250, int ms = 3000) {
-    QDeadlineTimer deadline(ms);
     QRect last = window.frameGeometry();
-    QDeadlineTimer quiet(quietMs);
-    while (!deadline.hasExpired() && !quiet.hasExpired()) {
-        waitUntil([] { return false; }, 20);
+    for (int napped = 0, quiet = 0; napped < ms && quiet < quietMs; napped += 10) {
+        runEventsFor(10);
+        quiet += 10;
         if (window.frameGeometry() != last) {
             last = window.frameGeometry();
-            quiet.setRemainingTime(quietMs);
+            quiet = 0;
         }
     }
 }

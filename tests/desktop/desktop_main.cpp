@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     const std::string home = sqtest::dataHome();
     QDir().mkpath(QString::fromStdString(home));
     setenv("XDG_DATA_HOME", home.c_str(), 1);
+    sqtest::useRunsOwnRuntimeFolder();
     setenv("DISPLAY", desktop.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result = 0;

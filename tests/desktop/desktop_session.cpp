@@ -119,9 +119,11 @@ bool DesktopSession::startServer(int width, int height) {
         return false;
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    m_server =
-        spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
-              m_folder + "/xvfb.log", fds[1]);
+    // Clients reach it through its abstract socket only: a socket file would need /tmp/.X11-unix,
+    // which the server makes where it is missing and leaves behind.
+    m_server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                      "tcp", "-nolisten", "unix"},
+                     m_folder + "/xvfb.log", fds[1]);
     close(fds[1]);
     const std::string number = readLine(fds[0], kStartTimeoutMs);
     close(fds[0]);

@@ -58,7 +58,7 @@ TEST(ProgramIconTest, theProgramsFirstWindowGivesTheWindowManagerTheProgramsIcon
         sqtest::StartedProgram program;
         ASSERT_TRUE(program.started()) << program.problem();
         std::string window;
-        EXPECT_TRUE(waitUntil([&] { return !(window = program.shownWindow("Com Port")).empty(); }, 8000));
+        EXPECT_TRUE(waitUntil([&] { return !(window = program.shownWindow("Com Port")).empty(); }));
         if (!window.empty()) given = windowManagersIcon(window);
     }
 

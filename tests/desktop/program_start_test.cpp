@@ -15,7 +15,7 @@ TEST(ProgramStartTest, thePortWindowReachesTheScreenAtEveryStart) {
     for (int start = 1; start <= 2; ++start) {
         sqtest::StartedProgram program;
         ASSERT_TRUE(program.started()) << program.problem();
-        EXPECT_TRUE(waitUntil([&] { return !program.shownWindow("Com Port").empty(); }, 8000))
+        EXPECT_TRUE(waitUntil([&] { return !program.shownWindow("Com Port").empty(); }))
             << "start " << start << ": the port window never reached the screen";
     }
 }

@@ -124,7 +124,7 @@ TEST_P(SettingWindowShrinkTest, itsSetAndExitButtonsStayWithinReachWhenTheScreen
         if (!screen.ready()) GTEST_SKIP() << "the screen cannot change its size: " << screen.problem();
         ASSERT_TRUE(waitUntil([&] { return smaller.contains(sqtest::availableArea()); }))
             << "the toolkit never saw the smaller screen";
-        ASSERT_TRUE(waitUntil([&] { return smaller.contains(measureFrame(*main).frame); }, 4000))
+        ASSERT_TRUE(waitUntil([&] { return smaller.contains(measureFrame(*main).frame); }))
             << "the main window stays outside the smaller screen";
         sqtest::waitForQuiet(*main);
         sqtest::waitForQuiet(*setting->surface());

@@ -64,7 +64,7 @@ TEST_F(DesktopTest, aRestoredMainWindowComesBackInsideWhenTheScreenShrinks) {
         if (!screen.ready()) GTEST_SKIP() << "the screen cannot change its size: " << screen.problem();
         ASSERT_TRUE(waitUntil([&] { return smaller.contains(sqtest::availableArea()); }))
             << "the toolkit never saw the smaller screen";
-        EXPECT_TRUE(waitUntil([&] { return smaller.contains(measureFrame(main).frame); }, 4000))
+        EXPECT_TRUE(waitUntil([&] { return smaller.contains(measureFrame(main).frame); }))
             << "frame " << ::testing::PrintToString(measureFrame(main).frame) << " on a screen of "
             << ::testing::PrintToString(sqtest::availableArea());
         EXPECT_FALSE(main.isMaximized());

@@ -17,6 +17,7 @@
 #include "platform/runtime.h"
 #include "platform/serial_termios.h"
 #include "platform/vb_error.h"
+#include "support/real_time.h"
 #include "support/test_support.h"
 #include "texts/platform_words.h"
 
@@ -304,22 +305,24 @@ TEST_F(PtyPortTest, aWriteIntoAFullLineGivesUpAfterAboutASecondRunningNoEvents) 
     ASSERT_GT(filled, 0);
     ASSERT_LT(filled, 1 << 20);
 
+    // How long the write waits is the port's write time-out (writeTimeoutMs, tested on its own):
+    // here the lower bound shows that it waited, and the thread's CPU time that it slept meanwhile.
     using Clock = std::chrono::steady_clock;
-    Clock::time_point start = Clock::now(), returned{}, ticked{};
+    Clock::time_point start = Clock::now(), ticked{};
     Timer pollTimer(
         [&] {
             if (ticked == Clock::time_point{}) ticked = Clock::now();
         },
         10);
     pollTimer.setEnabled(true);
+    const double cpuBefore = sqtest::threadCpuSeconds();
     int32_t written = api.CommWrite(kPtyCom, {0x02, 0x00, 0x01, 0x00, 0x01});
-    returned = Clock::now();
+    const double cpu = sqtest::threadCpuSeconds() - cpuBefore;
     pollTimer.setEnabled(false);
 
-    EXPECT_EQ(written, 0);
-    double seconds = std::chrono::duration<double>(returned - start).count();
-    EXPECT_GT(seconds, 0.9);
-    EXPECT_LT(seconds, 1.6);
+    EXPECT_EQ(written, 0) << "it gave up instead of blocking";
+    EXPECT_GT(std::chrono::duration<double>(Clock::now() - start).count(), 0.9);
+    EXPECT_LT(cpu, 0.25) << "it slept while it waited";
     ASSERT_NE(ticked, Clock::time_point{}) << "events run after the write";
     EXPECT_GT(std::chrono::duration<double>(ticked - start).count(), 0.9) << "the timer ran during the wait";
 }

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <random>
 
 #include "link/channels.h"
 #include "link/link_fixture.h"
+#include "platform/runtime.h"
 
 using namespace sq;
 using sqtest::Bytes;
@@ -72,7 +72,20 @@ private:
     std::mt19937_64 m_rng;
 };
 
-class ParserRobustness : public sqtest::MemoryLinkTest {};
+// On virtual time: a frame is dropped only for what the line brings, never because the machine held
+// the test between two reads for longer than the stale-frame wait. The parser's speed is measured
+// in bench/parser.cpp.
+class ParserRobustness : public sqtest::MemoryLinkTest {
+protected:
+    void SetUp() override {
+        Runtime::get().setVirtualTime(true);
+        MemoryLinkTest::SetUp();
+    }
+    void TearDown() override {
+        MemoryLinkTest::TearDown();
+        Runtime::get().setVirtualTime(false);
+    }
+};
 
 TEST_F(ParserRobustness, aMillionRandomChunksNeverLoseAFrameThatStartsOnAnEmptyBuffer) {
     openLink();
@@ -83,8 +96,6 @@ TEST_F(ParserRobustness, aMillionRandomChunksNeverLoseAFrameThatStartsOnAnEmptyB
     std::deque<Bytes> expected;  // frames that start on an empty buffer with the parser idle
     size_t expectedTotal = 0, found = 0, foundExpected = 0;
     size_t largestBuffer = 0;
-    double slowestCall = 0;
-    using Clock = std::chrono::steady_clock;
     auto& rx = Channels[1].RxBuffer;
     constexpr size_t kChunks = 1'000'000;
 
@@ -116,10 +127,7 @@ TEST_F(ParserRobustness, aMillionRandomChunksNeverLoseAFrameThatStartsOnAnEmptyB
 
         ReplyFrame f;
         for (;;) {
-            auto start = Clock::now();
-            int result = ParseReplyFrame(&f);
-            slowestCall = std::max(slowestCall, std::chrono::duration<double>(Clock::now() - start).count());
-            if (result != 1) break;
+            if (ParseReplyFrame(&f) != 1) break;
             ++found;
             ASSERT_EQ(f.Data.size(), f.Length);
             ASSERT_LE(f.Length, MaxReplyLength);
@@ -135,7 +143,6 @@ TEST_F(ParserRobustness, aMillionRandomChunksNeverLoseAFrameThatStartsOnAnEmptyB
     EXPECT_GE(foundExpected + expected.size(), expectedTotal);
     EXPECT_GE(found, foundExpected);
     EXPECT_LE(largestBuffer, 545u + 64u) << "the buffer stays bounded";
-    EXPECT_LT(slowestCall, 0.05);
     RecordProperty("frames", static_cast<int>(found));
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/com_ports.h"
+#include "support/real_time.h"
 
 namespace sqtest {
 
@@ -47,19 +48,17 @@ public:
         }
     }
 
-    // What the program wrote, waiting up to `ms` for `count` bytes.
-    std::vector<uint8_t> receive(size_t count, int ms = 1000) const {
+    // What the program wrote: reads until `count` bytes have come, napping 2 ms between reads for
+    // at most `ms` milliseconds of naps, counted rather than timed (support/real_time.h).
+    std::vector<uint8_t> receive(size_t count, int ms = static_cast<int>(kHangSeconds * 1000)) const {
         std::vector<uint8_t> out;
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (out.size() < count && std::chrono::steady_clock::now() < end) {
+        for (int napped = 0;; napped += 2) {
             uint8_t buf[4096];
-            ssize_t r = ::read(m_master, buf, sizeof buf);
-            if (r > 0)
-                out.insert(out.end(), buf, buf + r);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ssize_t r;
+            while ((r = ::read(m_master, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + r);
+            if (out.size() >= count || napped >= ms) return out;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return out;
     }
 
     // The slave side's line settings (the master answers for its slave).

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 #include "shared/state.h"
+#include "support/real_time.h"
 #include "support/scripted_dialogs.h"
 
 using namespace sq;
@@ -24,16 +25,16 @@ namespace {
 constexpr int kSimCom = 9;
 constexpr const char* kSettings = "baud=57600 parity=N data=8 stop=1";
 
-// Reads and parses as the receive pump does until a frame completes or `seconds` have passed.
-std::optional<ReplyFrame> awaitReply(double seconds) {
-    double end = Runtime::get().now() + seconds;
+// Reads and parses as the receive pump does until a frame completes, for at most `seconds` of naps
+// (counted, not timed: support/real_time.h).
+std::optional<ReplyFrame> awaitReply(double seconds = sqtest::kHangSeconds) {
     ReplyFrame frame;
-    while (Runtime::get().now() < end) {
+    const auto completed = [&] {
         ReadChannel(PortAPI());
-        if (ParseReplyFrame(&frame) == 1) return frame;
-        Delay(0.001);
-    }
-    return std::nullopt;
+        return ParseReplyFrame(&frame) == 1;
+    };
+    if (!sqtest::waitInRealTime(completed, seconds, 0.001)) return std::nullopt;
+    return frame;
 }
 
 class SimulatorLinkTest : public ::testing::Test {
@@ -118,12 +119,12 @@ TEST_F(SimulatorLinkTest, realTimeOverAPseudoTerminalFoundThroughItsPortsEntry) 
     ASSERT_TRUE(PortAPI().IsOpen(kSimCom)) << PortAPI().LastErrorMessage;
 
     ReadDeviceModel();
-    auto model = awaitReply(2.0);
+    auto model = awaitReply();
     ASSERT_TRUE(model);
     EXPECT_EQ(BytesToText(model->Data, model->Length - 1, "chr"), "VOK-LSR20");
 
     ReadRecordBlock(258);
-    Delay(0.1);
+    EXPECT_TRUE(sqtest::waitInRealTime([&] { return sim.countOf(CmdReadRecordBlock) > 0; }));
     ASSERT_EQ(sim.countOf(CmdReadRecordBlock), 1);
     EXPECT_EQ(sim.requestsWithCode(CmdReadRecordBlock)[0].field("block"), 258);
 

@@ -16,6 +16,7 @@
 #include "platform/runtime.h"
 #include "platform/ui/window.h"
 #include "shared/state.h"
+#include "support/real_time.h"
 #include "support/scripted_dialogs.h"
 
 namespace sqtest {
@@ -50,12 +51,11 @@ protected:
         sq::metersim::releasePortEntry(m_com);
     }
 
-    // Waits in real time until `done` holds, at most `seconds`; true when it held.
+    // Waits in real time until `done` holds, at most `seconds` of naps, counted rather than timed
+    // (support/real_time.h); true when it held.
     template <typename Pred>
-    static bool waitFor(Pred done, double seconds) {
-        const double end = sq::Runtime::get().now() + seconds;
-        while (!done() && sq::Runtime::get().now() < end) sq::Delay(0.05);
-        return done();
+    static bool waitFor(Pred done, double seconds = kHangSeconds) {
+        return waitInRealTime(done, seconds, 0.05);
     }
 
     sq::metersim::PtyPort pty;

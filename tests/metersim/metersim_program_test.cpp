@@ -12,6 +12,7 @@
 #include "platform/com_ports.h"
 #include "platform/runtime.h"
 #include "platform/text_file.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -21,13 +22,8 @@ QString programPath() {
     return QCoreApplication::applicationDirPath() + "/../tools/metersim/metersim";
 }
 
-bool waitFor(const std::function<bool()>& done, double seconds) {
-    for (double waited = 0; waited < seconds; waited += 0.02) {
-        if (done()) return true;
-        sq::Delay(0.02);
-    }
-    return done();
-}
+// How long a wait for the simulator may take before it counts as hung: far more than it needs.
+constexpr int kHangMs = static_cast<int>(sqtest::kHangSeconds * 1000);
 
 TEST(MetersimProgram, claimsItsPortEntryRefusesASecondAndCleansUp) {
     if (!QFileInfo::exists(programPath())) GTEST_SKIP() << "metersim is not built";
@@ -38,19 +34,19 @@ TEST(MetersimProgram, claimsItsPortEntryRefusesASecondAndCleansUp) {
     QProcess first;
     first.start(programPath(), {"--com", QString::number(com), "--demo", "--quiet"});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return sq::fileExists(entry); }, 5.0));
+    ASSERT_TRUE(sqtest::waitInRealTime([&] { return sq::fileExists(entry); }));
     std::string line = sq::readFileBytes(entry).value_or("");
     EXPECT_EQ(line.rfind("/dev/pts/", 0), 0u) << line;
     EXPECT_NE(line.find(" " + std::to_string(first.processId()) + "\r\n"), std::string::npos) << line;
 
     QProcess second;
     second.start(programPath(), {"--com", QString::number(com)});
-    ASSERT_TRUE(second.waitForFinished(5000));
+    ASSERT_TRUE(second.waitForFinished(kHangMs));
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(second.readAllStandardError().contains("still running"));
 
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(first.waitForFinished(kHangMs));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(sq::fileExists(entry));
     EXPECT_TRUE(first.readAllStandardOutput().contains("3 stored record(s)"));
@@ -66,12 +62,12 @@ TEST(MetersimProgram, theEntryOfAKilledSimulatorIsStaleToTheProgram) {
     QProcess sim;
     sim.start(programPath(), {"--com", QString::number(com), "--quiet"});
     ASSERT_TRUE(sim.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return sq::fileExists(entry); }, 5.0));
+    ASSERT_TRUE(sqtest::waitInRealTime([&] { return sq::fileExists(entry); }));
     const std::string line = sq::readFileBytes(entry).value_or("");
     EXPECT_EQ(sq::resolveComPort(com).devicePath, line.substr(0, line.find(' ')));
 
     ::kill(static_cast<pid_t>(sim.processId()), SIGKILL);
-    ASSERT_TRUE(sim.waitForFinished(5000));
+    ASSERT_TRUE(sim.waitForFinished(kHangMs));
     EXPECT_TRUE(sq::fileExists(entry));
     EXPECT_EQ(sq::resolveComPort(com).kind, sq::ComPortLocation::Kind::None);
     EXPECT_FALSE(sq::fileExists(entry));
@@ -84,7 +80,7 @@ TEST(MetersimProgram, badArgumentsAreRefused) {
     for (const QStringList& args : cases) {
         QProcess p;
         p.start(programPath(), args);
-        ASSERT_TRUE(p.waitForFinished(5000));
+        ASSERT_TRUE(p.waitForFinished(kHangMs));
         EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
     }
 }

@@ -10,6 +10,7 @@
 #include "metersim/simulator.h"
 #include "platform/runtime.h"
 #include "sim_fixture.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -37,17 +38,25 @@ protected:
         return fd;
     }
 
-    // Reads what arrives within `seconds`, letting the event loop run.
-    static Bytes readFor(int fd, double seconds) {
+    // Reads, letting the event loop run, until what arrived satisfies `enough`, at most `seconds` of
+    // naps (counted rather than timed: support/real_time.h).
+    template <class Enough>
+    static Bytes readUntil(int fd, Enough enough, double seconds = sqtest::kHangSeconds) {
         Bytes got;
-        double end = sq::Runtime::get().now() + seconds;
-        while (sq::Runtime::get().now() < end) {
-            sq::Delay(0.01);
-            uint8_t buf[1024];
-            ssize_t n;
-            while ((n = ::read(fd, buf, sizeof buf)) > 0) got.insert(got.end(), buf, buf + n);
-        }
+        sqtest::waitInRealTime(
+            [&] {
+                uint8_t buf[1024];
+                ssize_t n;
+                while ((n = ::read(fd, buf, sizeof buf)) > 0) got.insert(got.end(), buf, buf + n);
+                return enough(got);
+            },
+            seconds, 0.01);
         return got;
+    }
+    // What arrives while the event loop runs for `seconds` of naps.
+    static Bytes readFor(int fd, double seconds) {
+        return readUntil(
+            fd, [](const Bytes&) { return false; }, seconds);
     }
 
     static void writeAll(int fd, const Bytes& b) {
@@ -64,7 +73,8 @@ TEST_F(PtyTest, answersAcrossCloseAndReopenOfTheProgramSide) {
         int fd = openSide();
         ASSERT_GE(fd, 0) << "round " << round << ": " << strerror(errno);
         writeAll(fd, {0x02, 0x00, 0x01, 0x00, 0x01});
-        EXPECT_EQ(readFor(fd, 0.2), reply) << "round " << round;
+        EXPECT_EQ(readUntil(fd, [&](const Bytes& got) { return got.size() >= reply.size(); }), reply)
+            << "round " << round;
         ::close(fd);
         sq::Delay(0.05);
     }
@@ -83,7 +93,8 @@ TEST_F(PtyTest, largeRepliesArriveWhole) {
     }
     writeAll(fd, requests);
     size_t leftover = 0;
-    auto replies = parseReplies(readFor(fd, 0.5), &leftover);
+    const auto all = [](const Bytes& got) { return parseReplies(got).size() >= 21; };
+    auto replies = parseReplies(readUntil(fd, all), &leftover);
     EXPECT_EQ(leftover, 0u);
     ASSERT_EQ(replies.size(), 21u);
     EXPECT_EQ(replies[0].data.size(), 536u);

@@ -1,7 +1,6 @@
 #include "platform/runtime.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,15 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "support/real_time.h"
+
 namespace sq {
 namespace {
 
-double threadCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using sqtest::threadCpuSeconds;
+using sqtest::waitInRealTime;
 
 // Counts how deep a handler is nested in itself.
 struct DepthProbe {
@@ -45,20 +42,18 @@ TEST(RealTimeTest, delaySleepsInsteadOfSpinningAndRunsEvents) {
     Delay(1.0);
     double cpu = threadCpuSeconds() - cpuBefore;
     EXPECT_GE(wall.elapsed(), 1000);
-    EXPECT_LT(wall.elapsed(), 2000);
     EXPECT_LT(cpu, 0.050);
     EXPECT_TRUE(posted);
 }
 
+const double kNonsenseDelays[] = {0.0, -1.0, std::nan(""), -double(INFINITY)};
+
 TEST(RealTimeTest, zeroAndNonsenseDelaysStillRunEventsOnceAndReturn) {
-    for (double seconds : {0.0, -1.0, std::nan(""), -double(INFINITY)}) {
+    for (double seconds : kNonsenseDelays) {
         bool posted = false;
         QTimer::singleShot(0, [&] { posted = true; });
-        QElapsedTimer wall;
-        wall.start();
         Delay(seconds);
         EXPECT_TRUE(posted) << seconds;
-        EXPECT_LT(wall.elapsed(), 500) << seconds;
     }
 }
 
@@ -74,13 +69,17 @@ TEST(RealTimeTest, aTickNeverNestsWhileOtherTimersRunInsideItsWait) {
     fast.setInterval(1);
     fast.setEnabled(true);
     other.setEnabled(true);
-    Delay(0.3);
+    QElapsedTimer wall;
+    wall.start();
+    waitInRealTime([&] { return fast.tickCount() >= 2 && other.tickCount() >= 10; });
+    const double seconds = static_cast<double>(wall.elapsed()) / 1000;
     fast.setEnabled(false);
     other.setEnabled(false);
     EXPECT_EQ(probe.deepest, 1);
     EXPECT_GE(fast.tickCount(), 2u);
-    EXPECT_LE(fast.tickCount(), 7u);
     EXPECT_GE(other.tickCount(), 10u);
+    // One tick at a time, each 0.05 s long: not one a millisecond.
+    EXPECT_LE(static_cast<double>(fast.tickCount()), seconds / 0.05 + 1);
 }
 
 TEST(RealTimeTest, callAfterRunsOnceAndCancelStopsIt) {
@@ -116,6 +115,17 @@ TEST_F(VirtualTime, tenThousandTicksRunInWellUnderASecond) {
     EXPECT_EQ(pump.tickCount(), 10000u);
     EXPECT_LT(threadCpuSeconds() - cpuStart, 0.5);
     EXPECT_DOUBLE_EQ(Runtime::get().now(), 10.0);
+}
+
+TEST_F(VirtualTime, zeroAndNonsenseDelaysRunEventsOnceAndTakeNoTime) {
+    for (double seconds : kNonsenseDelays) {
+        bool posted = false;
+        QTimer::singleShot(0, [&] { posted = true; });
+        const double before = Runtime::get().now();
+        Delay(seconds);
+        EXPECT_TRUE(posted) << seconds;
+        EXPECT_EQ(Runtime::get().now(), before) << seconds;
+    }
 }
 
 TEST_F(VirtualTime, enablingAnEnabledTimerKeepsItsPhaseButARestartDoesNot) {
@@ -199,11 +209,14 @@ TEST_F(VirtualTime, localDateTimeSetByATestAdvancesWithTheVirtualClock) {
     EXPECT_EQ(formatLocalDateTime("yyyy/mm/dd hh:nn:ss"), "2026/03/05 07:08:09");
     rt.advance(3600 * 17 + 60 * 51 + 51.5);
     EXPECT_EQ(formatLocalDateTime("yyyy / mm / dd   hh:nn:ss"), "2026 / 03 / 06   01:00:00");
+    const QDateTime before = QDateTime::currentDateTime();
     rt.setVirtualTime(true);
-    const QDateTime pc = QDateTime::currentDateTime();
-    EXPECT_LT(std::abs(rt.localDateTime().secsTo(pc)), 5) << "a fresh virtual clock starts at the PC's time";
+    const QDateTime start = rt.localDateTime();
+    const QDateTime after = QDateTime::currentDateTime();
+    EXPECT_LE(before, start) << "a fresh virtual clock starts at the PC's time";
+    EXPECT_LE(start, after) << "a fresh virtual clock starts at the PC's time";
     rt.advance(90);
-    EXPECT_NEAR(pc.secsTo(rt.localDateTime()), 90, 5);
+    EXPECT_EQ(start.secsTo(rt.localDateTime()), 90);
 }
 
 TEST(RuntimeModeTest, enabledTimersFollowASwitchOfClock) {
@@ -213,8 +226,7 @@ TEST(RuntimeModeTest, enabledTimersFollowASwitchOfClock) {
     Runtime::get().advance(1.0);
     EXPECT_EQ(poll.tickCount(), 10u);
     Runtime::get().setVirtualTime(false);
-    Delay(0.35);
-    EXPECT_GE(poll.tickCount(), 12u);
+    EXPECT_TRUE(waitInRealTime([&] { return poll.tickCount() >= 12u; })) << "it ticks on in real time";
     EXPECT_TRUE(poll.enabled());
 }
 

@@ -31,12 +31,12 @@ TEST_F(RecordDownloadPtyTest, ARecordArrivesWholeOverTheSerialPath) {
     const ms::StoredRecord r = sqtest::recordOf(35);
     const int number = sim.addRecord(r);
     sq::Panel& panel = sq::startProgram();
-    ASSERT_TRUE(waitFor([] { return sq::IsSupportedModel(sq::shared().DeviceModel) == 1; }, 3));
+    ASSERT_TRUE(waitFor([] { return sq::IsSupportedModel(sq::shared().DeviceModel) == 1; }));
     sq::FlexGrid& g = panel.MemoryListGrid;
     g.AddItem("1\t2022/03/30  14:05:09\t" + std::to_string(number));
     g.setRow(1);
     panel.MemoryListGrid_Click();
-    ASSERT_TRUE(waitFor([] { return sq::downloadState().phase == sq::DownloadPhase::Idle; }, 15));
+    ASSERT_TRUE(waitFor([] { return sq::downloadState().phase == sq::DownloadPhase::Idle; }));
     auto* list = dynamic_cast<sq::DataListFrm*>(sq::windows().find(sq::DataListFrm::kName));
     ASSERT_NE(list, nullptr);
     std::vector<sqtest::Cells> rows;

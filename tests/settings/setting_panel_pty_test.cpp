@@ -24,16 +24,16 @@ TEST_F(SettingPanelPtyTest, contrastReadAndWrittenThroughThePanel) {
     sim.state().contrast = 20;
     Panel& panel = startProgram();
     panel.Show();
-    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }, 3));
+    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }));
     panel.Toolbar1.click("SettingPanel");
     form<Setting410PanelFrm>().LcdContrastBtn.click();
     OneSetForm& f = form<OneSetForm>();
-    ASSERT_TRUE(waitFor([&] { return f.SetCbx.ListIndex() >= 0; }, 2));
+    ASSERT_TRUE(waitFor([&] { return f.SetCbx.ListIndex() >= 0; }));
     EXPECT_EQ(f.SetCbx.Text(), "5");
 
     f.SetCbx.choose(6);
     f.SetBtn.click();
-    ASSERT_TRUE(waitFor([&] { return !dialogs->records.empty(); }, 2));
+    ASSERT_TRUE(waitFor([&] { return !dialogs->records.empty(); }));
     EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Set OK !!!"}));
     EXPECT_EQ(sim.state().contrast, 28);
     const auto writes = sim.requestsWithCode(CmdWriteLcdContrast);
@@ -45,11 +45,11 @@ TEST_F(SettingPanelPtyTest, contrastReadAndWrittenThroughThePanel) {
 TEST_F(SettingPanelPtyTest, timerTableUploadedInThreeFramesThroughThePanel) {
     Panel& panel = startProgram();
     panel.Show();
-    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }, 3));
+    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }));
     panel.Toolbar1.click("SettingPanel");
     form<Setting410PanelFrm>().TimersBtn.click();
     TimerFrm& f = form<TimerFrm>();
-    ASSERT_TRUE(waitFor([&] { return f.TimerManuallyCbx.ListIndex() >= 0; }, 2));
+    ASSERT_TRUE(waitFor([&] { return f.TimerManuallyCbx.ListIndex() >= 0; }));
     f.TimerManuallyCbx.choose(TimerFrm::kPc);
     for (int j : {2, 14}) {
         f.PcEnCkx(j).click();
@@ -57,7 +57,7 @@ TEST_F(SettingPanelPtyTest, timerTableUploadedInThreeFramesThroughThePanel) {
         f.PcStopMinute(j).setText("15");
     }
     f.TimerBtn.click();
-    ASSERT_TRUE(waitFor([&] { return !dialogs->records.empty(); }, 5));
+    ASSERT_TRUE(waitFor([&] { return !dialogs->records.empty(); }));
     EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Set OK !!!"}));
     for (uint8_t code : {CmdWriteTimerSettings1, CmdWriteTimerSettings2, CmdWriteTimerSettings3})
         EXPECT_EQ(sim.requestsWithCode(code).size(), 1u) << int(code);

@@ -6,6 +6,7 @@
 //
 // A repeated step runs in a child forked from a process with threads, so it may make system calls
 // only: nothing that allocates or takes a lock another thread may have held at the fork.
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -77,20 +78,49 @@ int runAs(const UserIds& user, Step step) {
     });
 }
 
-// A fresh folder in the system's temporary folder that the other user may reach (the test run's own
-// folder is private), removed with all it holds at the end of the scope.
+// Where a folder that every user may reach can be made: the temporary folder (TMPDIR) where the
+// other user reaches it, else the system's shared one. A private TMPDIR (mode 0700, as pam_tmpdir
+// makes one) is reachable by its owner only. The kernel answers, asked as the other user; where the
+// process may not take that user's ids, the temporary folder.
+inline std::string reachableTempRoot() {
+    const std::string temporary = std::filesystem::temp_directory_path().string();
+    static std::string askedFor, answer;
+    if (askedFor == temporary) return answer;
+    const UserIds other{kOtherUser, kOtherUser, {}};
+    answer = temporary;
+    for (const std::string& candidate : {temporary, std::string("/tmp"), std::string("/var/tmp")}) {
+        const std::string inside = candidate + "/.";
+        const int reached = runAs(other, [&] {
+            const int fd = ::open(inside.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            return fd >= 0 ? 0 : 1;
+        });
+        if (reached == -1) break;
+        if (reached == 0) {
+            answer = candidate;
+            break;
+        }
+    }
+    askedFor = temporary;
+    return answer;
+}
+
+// A fresh folder that every user may reach, made where reachableTempRoot() says and removed with
+// all it holds at the end of the scope. Tests that act as another user make their files here: the
+// test run's own folder is private.
 class ReachableTempDir {
 public:
     ReachableTempDir() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/sonoquant-shared-XXXXXX";
+        std::string pattern = reachableTempRoot() + "/sonoquant-shared-XXXXXX";
         if (::mkdtemp(pattern.data())) {
             m_path = pattern;
+            m_owner = ::getpid();
             ::chmod(m_path.c_str(), 0755);
         }
     }
+    // Only the process that made it removes it: a forked child that ends normally leaves it.
     ~ReachableTempDir() {
         std::error_code ignored;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+        if (!m_path.empty() && m_owner == ::getpid()) std::filesystem::remove_all(m_path, ignored);
     }
     ReachableTempDir(const ReachableTempDir&) = delete;
     ReachableTempDir& operator=(const ReachableTempDir&) = delete;
@@ -99,6 +129,7 @@ public:
 
 private:
     std::string m_path;
+    pid_t m_owner = 0;
 };
 
 }  // namespace sqtest

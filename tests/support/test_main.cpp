@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     std::string home = sqtest::dataHome();
     QDir().mkpath(QString::fromStdString(home));
     setenv("XDG_DATA_HOME", home.c_str(), 1);
+    sqtest::useRunsOwnRuntimeFolder();
     useDesktopSizedScreen(home);
     g_defaultHandler = qInstallMessageHandler(dropOffscreenRaiseNotice);
     QApplication app(argc, argv);

@@ -1,34 +1,126 @@
 #include "support/test_support.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/vb_error.h"
 
 namespace sqtest {
 
 namespace {
-QTemporaryDir& root() {
-    static QTemporaryDir dir(QDir::tempPath() + "/sonoquant-test-XXXXXX");
-    return dir;
+
+namespace fs = std::filesystem;
+
+// Names the run's folder for the processes that run the test program anew inside the run: a death
+// test's child starts again from main and ends without running a destructor, so a folder of its
+// own would stay behind.
+constexpr const char* kRunFolderVariable = "SQ_TEST_RUN_FOLDER";
+
+bool isFolder(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// Gives the owner every right on `folder` and each folder below it, so that a folder a test left
+// closed can be emptied.
+void openFolders(const fs::path& folder) {
+    std::error_code ignored;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (fs::directory_iterator it(folder, ignored), end; it != end; it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) openFolders(it->path());
+    }
+}
+
+void removeTree(const std::string& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (!error) return;
+    openFolders(path);
+    fs::remove_all(path, error);
+}
+
+// The folder that holds everything a test run makes. The process that made it alone removes it, at
+// its end: its forked children end without destructors, and the processes it starts anew use it
+// without owning it.
+class RunFolder {
+public:
+    RunFolder() {
+        const char* inherited = std::getenv(kRunFolderVariable);
+        if (inherited && isFolder(inherited)) {
+            m_path = inherited;
+            return;
+        }
+        std::string pattern = QDir::tempPath().toStdString() + "/sonoquant-test-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "no folder for the test run in %s: %s\n",
+                         QDir::tempPath().toLocal8Bit().data(), std::strerror(errno));
+            std::_Exit(1);
+        }
+        m_path = pattern;
+        m_owner = ::getpid();
+        ::setenv(kRunFolderVariable, m_path.c_str(), 1);
+    }
+    ~RunFolder() {
+        if (madeHere()) removeTree(m_path);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    [[nodiscard]] const std::string& path() const { return m_path; }
+    [[nodiscard]] bool madeHere() const { return m_owner == ::getpid(); }
+
+private:
+    std::string m_path;
+    pid_t m_owner = 0;
+};
+
+RunFolder& runFolder() {
+    static RunFolder folder;
+    return folder;
+}
+
+// Made as the program loads, before any test can fork.
+[[maybe_unused]] const bool g_runFolderMade = (runFolder(), true);
+
 }  // namespace
 
 std::string dataHome() {
-    return (root().path() + "/data").toStdString();
+    // A process started anew inside the run gets a fresh program folder, as a run of its own would.
+    static const std::string home =
+        runFolder().path() + (runFolder().madeHere() ? "/data" : "/data-" + std::to_string(::getpid()));
+    return home;
+}
+
+void useRunsOwnRuntimeFolder() {
+    if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given && *given) return;
+    const std::string folder = runFolder().path() + "/runtime";
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 std::string makeTempDir(const std::string& tag) {
     static std::atomic<int> counter{0};
-    QString path = root().path() + "/" + QString::fromStdString(tag) + "-" + QString::number(counter++);
-    QDir().mkpath(path);
-    return path.toStdString();
+    // Made only where no folder is yet: a forked child counts on from its parent's number, and a
+    // process started anew inside the run from 0.
+    for (;;) {
+        const std::string path = runFolder().path() + "/" + tag + "-" + std::to_string(counter++);
+        if (::mkdir(path.c_str(), 0777) == 0) return path;
+        if (errno != EEXIST) {
+            std::fprintf(stderr, "no folder %s: %s\n", path.c_str(), std::strerror(errno));
+            return path;
+        }
+    }
 }
 
 ToolResult runTool(const std::string& command) {

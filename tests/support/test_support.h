@@ -8,10 +8,18 @@
 
 namespace sqtest {
 
+// Everything a test run makes lies in one folder of the temporary folder, which the process that
+// made it removes at its end; a death test's child, which runs the test program anew, makes its
+// folders there too.
+
 // A fresh empty folder under the test run's temporary root.
 std::string makeTempDir(const std::string& tag = "t");
 // Root of the test run's private XDG_DATA_HOME (so programFolder() is <root>/Sonoquant).
 std::string dataHome();
+// Where the session names no runtime folder (XDG_RUNTIME_DIR), names a private one of the test run:
+// Qt would otherwise make one in the temporary folder and leave it there. Called before the
+// application object is made.
+void useRunsOwnRuntimeFolder();
 
 // A shell command's exit status (-1 when it could not run or did not exit) and what it wrote, its
 // standard output and standard error together.

@@ -335,10 +335,9 @@ TEST(QtDialogsTest, thePrintDialogsOkRefusesAFolderWhereTheFileCannotBeMade) {
             continue;
         }
         // A folder that takes anyone's new files, on a path anyone may search.
-        const std::string dir = sqtest::makeTempDir("printfolder");
+        const sqtest::ReachableTempDir reachable;
+        const std::string dir = std::filesystem::canonical(reachable.path()).string();
         namespace fs = std::filesystem;
-        fs::permissions(fs::path(dir).parent_path(), fs::perms::others_exec | fs::perms::group_exec,
-                        fs::perm_options::add);
         fs::permissions(dir, fs::perms::all);
         qputenv("HOME", QByteArray::fromStdString(dir));
         const std::string name = c.make(dir);

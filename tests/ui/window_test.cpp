@@ -16,6 +16,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/twips.h"
 #include "platform/vb_error.h"
+#include "support/real_time.h"
 #include "support/stand_in_window.h"
 
 QT_BEGIN_NAMESPACE
@@ -158,13 +159,28 @@ TEST_F(WindowTest, modalShowIsAnsweredByTheTestHookWithoutBlocking) {
 TEST_F(WindowTest, modalShowKeepsTimersRunningUntilTheWindowCloses) {
     registerStandIn("ComPortSetFrm", &flags().ComPortSetFrmOpen, nullptr, WindowKind::TopLevel);
     Window& w = windows().window("ComPortSetFrm");
-    Timer poll([] {}, 5);
+    // The timer's fifth tick closes the window; a window still open long after is closed anyway,
+    // and the test fails.
+    Timer poll;
+    poll.setHandler([&] {
+        if (poll.tickCount() == 5) w.Unload();
+    });
+    poll.setInterval(5);
     poll.setEnabled(true);
-    QTimer::singleShot(150, [&] { w.Unload(); });
+    bool hung = false;
+    QTimer hang;
+    hang.setSingleShot(true);
+    QObject::connect(&hang, &QTimer::timeout, [&] {
+        hung = true;
+        poll.setEnabled(false);
+        w.Unload();
+    });
+    hang.start(static_cast<int>(sqtest::kHangSeconds * 1000));
     w.Show(ShowMode::Modal);
-    EXPECT_FALSE(w.isLoaded());
-    EXPECT_GE(poll.tickCount(), 5u);
     poll.setEnabled(false);
+    EXPECT_FALSE(w.isLoaded());
+    EXPECT_FALSE(hung) << "the timer stood still while the window was shown";
+    EXPECT_GE(poll.tickCount(), 5u);
 }
 
 // The window system must see a window shown modally for the first time shown once, and modal from
