@@ -940,11 +940,12 @@ TEST(AtomicFileTest, aFileAnotherUserPlantsDuringWritesIsNeverAdopted) {
         int refused = 0;
         int adopted = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (written + refused < 200 || std::chrono::steady_clock::now() < deadline) {
             std::string reason;
             if (!writeFileAtomic(path, "mine", &reason)) {
                 ++refused;
-                EXPECT_EQ(reason, std::strerror(EACCES));
+                // The other user's file, or one at the name each time the writer's was to take it.
+                EXPECT_TRUE(reason == std::strerror(EACCES) || reason == std::strerror(EEXIST)) << reason;
                 continue;
             }
             ++written;
