@@ -29,15 +29,13 @@ int errorOf(int result) {
 }
 
 // Runs `call` on `fd` unless the hook before it or the first of `switched` that is set answers in its
-// place, with the hooks around it.
+// place.
 template <class Call>
 int answer(WriteCall which, int fd, Switches switched, Call&& call) {
     const WriteSwitches& switches = writeSwitches();
     int error = switches.before ? switches.before(which, fd) : 0;
     for (auto it = switched.begin(); error == 0 && it != switched.end(); ++it) error = switches.**it;
-    if (error == 0) error = call();
-    if (switches.after) switches.after(which, fd, error);
-    return error;
+    return error != 0 ? error : call();
 }
 
 int isUserAttribute(const char* name, struct error_context*) {

@@ -65,8 +65,12 @@ std::string WritePlace::pathOf(const std::string& name) const {
 
 WriteRefusal WritePlace::lookFirst(const std::string& path, std::optional<struct stat>& existing) {
     existing.reset();
-    if (WriteRefusal refusal = resolve(path); refusal.refused()) return refusal;
-    if (WriteRefusal refusal = lookAgain(existing); refusal.refused()) return refusal;
+    WriteRefusal refusal = resolve(path);
+    if (!refusal.refused()) refusal = lookAgain(existing);
+    if (refusal.refused()) {
+        if (refusal.subject.empty()) refusal.subject = path;
+        return refusal;
+    }
     // The effective user's rights, as the write will have them, not the real user's.
     if (existing && ::faccessat(folder(), m_name.c_str(), W_OK, AT_EACCESS) != 0)
         return errno == EACCES ? WriteRefusal{EACCES, RefusalCause::FileReadOnly, pathOf(m_name)}
@@ -171,7 +175,7 @@ WriteRefusal WritePlace::lookAgain(std::optional<struct stat>& existing) const {
 
 WriteRefusal WritePlace::folderRefusal(int error, bool beside) const {
     if (error == 0) return {};
-    if (error != EACCES && error != EPERM && error != EROFS) return systemRefusal(error);
+    if (error != EACCES && error != EPERM && error != EROFS) return systemRefusal(error, folderPath());
     if (beside) return {error, RefusalCause::NoFileBesideIt, pathOf(m_name)};
     return {error, RefusalCause::FolderTakesNoNewFiles, folderPath()};
 }

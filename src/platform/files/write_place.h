@@ -39,7 +39,8 @@ public:
     // at the name (`existing`: its status where it is a regular file), whether the user may write it,
     // and whether the folder takes new files. The writer makes its file only after it, and the print
     // dialog asks it of a name before it takes it, so that both refuse the same names for the same
-    // reasons. It only looks.
+    // reasons. It only looks. A refusal always names what it concerns: where no folder, file or link
+    // on the way is named, `path`.
     [[nodiscard]] WriteRefusal lookFirst(const std::string& path, std::optional<struct stat>& existing);
     // Looks again at what stands at the name now: nothing, or a regular file the writer may replace
     // (`existing`); otherwise why not.

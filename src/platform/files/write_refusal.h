@@ -3,6 +3,7 @@
 // words a refusal is told in are the program's (platform/write_refusal.h).
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>

@@ -3,8 +3,8 @@
 // system without unnamed files, rename flags or hard links, a kernel that names a descriptor only
 // for a privileged process, a system without /proc, a disk that refuses new files, an owner or an
 // ACL that cannot be given, a flush that fails. The writer's own code then takes the path it takes there.
-// Hooks run just before and just after each call, so that a test can act at that very moment or
-// answer in the call's place.
+// A hook runs just before each call, so that a test can act at that very moment or answer in the
+// call's place.
 //
 // Only tests set them (tests/support/write_switches.h); they are process-wide so that a test reaches
 // the writer through any caller.
@@ -42,7 +42,6 @@ struct WriteSwitches {
     // Runs before each call with the descriptor it acts on (the file, or the folder where it acts on
     // names); what it returns, where not 0, is answered in the call's place.
     std::function<int(WriteCall, int fd)> before = nullptr;
-    std::function<void(WriteCall, int fd, int error)> after = nullptr;
 };
 
 WriteSwitches& writeSwitches();

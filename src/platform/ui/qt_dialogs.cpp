@@ -287,12 +287,11 @@ std::string outputPathOf(const QLineEdit& fileName) {
     return (QDir::isRelativePath(name) ? QDir::homePath() + QLatin1Char('/') + name : name).toStdString();
 }
 
-// Says why the name `path` was refused: in the writer's words where it knows the cause, else what
-// the refusal concerns (the name, or a folder on the way) and the system's text.
-bool refuse(const WriteRefusal& refusal, const std::string& path) {
+// Says why the name was refused: in the writer's words where it knows the cause, else what the
+// refusal concerns (the name, or a folder on the way) and the system's text.
+bool refuse(const WriteRefusal& refusal) {
     const std::optional<std::string> words = refusalWords(refusal);
-    const std::string& subject = refusal.subject.empty() ? path : refusal.subject;
-    const std::string text = words ? *words : subject + "\n" + fileErrorText(refusal.error);
+    const std::string text = words ? *words : refusal.subject + "\n" + fileErrorText(refusal.error);
     dialogs().message({text, MsgButtons::OK, MsgIcon::Exclamation, {}});
     return false;
 }
@@ -304,7 +303,7 @@ bool outputFileMayBeWritten(const QPrintDialog& dialog, const std::string& path)
     WritePlace place;
     std::optional<struct stat> existing;
     if (const WriteRefusal refusal = place.lookFirst(path, existing); refusal.refused())
-        return refuse(refusal, path);
+        return refuse(refusal);
     if (!existing) return true;
     const QString question = QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?")
                                  .arg(QString::fromStdString(path));

@@ -700,10 +700,11 @@ public:
     }
 
 private:
-    // Until the thread sits in its open, as the system shows it (at most two seconds).
+    // Until the thread sits in its open, as the system shows it. The naps are counted rather than
+    // the clock read, so that a machine that holds the test for a while does not cut the wait short;
+    // their number only ends a hang.
     void waitUntilInOpen() const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < deadline) {
+        for (int nap = 0; nap < 60000; ++nap) {
             if (const pid_t tid = m_tid) {
                 std::ifstream syscall("/proc/self/task/" + std::to_string(tid) + "/syscall");
                 long number = -1;
