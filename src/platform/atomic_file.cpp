@@ -1,6 +1,6 @@
 #include "platform/atomic_file.h"
 
-#include "platform/write_refusal.h"
+#include "platform/refusal_words.h"
 
 namespace sq {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writing a file whole or not at all: the writer and its guarantees are in
 // platform/files/file_writer.h. This is its one-call form, which tells a refusal in the program's
-// words (platform/write_refusal.h).
+// words (platform/refusal_words.h).
 #include <string>
 #include <string_view>
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/write_refusal.h"
+#include "platform/refusal_words.h"
 
 namespace sq {
 

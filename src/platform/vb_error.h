@@ -44,7 +44,7 @@ private:
 // reason's own text.
 [[nodiscard]] VbError fileError(int systemError);
 // The same for a write the writer refused, told in its words where it knows the cause
-// (platform/write_refusal.h).
+// (platform/refusal_words.h).
 [[nodiscard]] VbError fileError(const WriteRefusal& refusal);
 
 // Runs one statement of a handler that passes over run-time errors: a VbError skips just that

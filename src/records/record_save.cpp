@@ -2,8 +2,8 @@
 
 #include "platform/event_pacer.h"
 #include "platform/program_folder.h"
+#include "platform/refusal_words.h"
 #include "platform/text_file.h"
-#include "platform/write_refusal.h"
 #include "recordmodel/data_file.h"
 #include "records/data_list_frm.h"
 #include "reports/report_command.h"

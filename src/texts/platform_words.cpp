@@ -12,9 +12,18 @@ ComPortTableWords comPortTableWords(const LanguageTexts& table) {
 }
 
 WriteRefusalWords writeRefusalWords(const LanguageTexts& table) {
-    return {table.TxtFolderUnreachable, table.TxtFolderTakesNoNewFiles,    table.TxtNoFileBesideIt,
-            table.TxtFileReadOnly,      table.TxtOthersFileInSharedFolder, table.TxtOthersLinkInSharedFolder,
-            table.TxtBackupInTheWay,    table.TxtOldContentInBackup};
+    return {table.TxtFolderUnreachable,
+            table.TxtFolderTakesNoNewFiles,
+            table.TxtNoFileBesideIt,
+            table.TxtFileReadOnly,
+            table.TxtOthersFileInSharedFolder,
+            table.TxtOthersLinkInSharedFolder,
+            table.TxtBackupInTheWay,
+            table.TxtOldContentInBackup,
+            table.TxtFileUnreadable,
+            table.TxtOthersBackupInTheWay,
+            table.TxtCopyNameTaken,
+            table.TxtBackupNotRemoved};
 }
 
 void registerWriteRefusalWords() {

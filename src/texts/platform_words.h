@@ -1,8 +1,8 @@
 #pragma once
 // The texts of the table that the platform layer's own messages are worded with.
 #include "platform/com_ports.h"
+#include "platform/refusal_words.h"
 #include "platform/serial_port.h"
-#include "platform/write_refusal.h"
 #include "texts/language_texts.h"
 
 namespace sq {

@@ -1,6 +1,7 @@
 // Top-level windows on a real desktop: opened or restored, each stands with its frame inside the
 // screen's available area; a window whose minimum is larger than the area takes the area and lays
 // itself out at the size it gets.
+#include <QLabel>
 #include <QMessageBox>
 #include <memory>
 
@@ -133,6 +134,11 @@ TEST_F(DesktopTest, aMessageBoxAndThePortWindowOpenInsideTheScreen) {
     const std::unique_ptr<QMessageBox> box = makeMessageBox(request);
     box->show();
     EXPECT_TRUE(standsInsideTheScreen(*box)) << "message box";
+    // The file on its line of its own, whole: not broken at a hyphen or a space.
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QString path = QString::fromStdString(request.text).split(QLatin1Char('\n')).at(1);
+    EXPECT_GE(label->contentsRect().width(), QFontMetrics(label->font()).horizontalAdvance(path));
     box->hide();
 
     ComPortSetFrm& port = form<ComPortSetFrm>();

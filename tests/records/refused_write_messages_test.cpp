@@ -16,6 +16,7 @@
 #include "support/read_only_folder.h"
 #include "support/special_files.h"
 #include "support/test_support.h"
+#include "support/without_file_override.h"
 
 namespace sqtest {
 namespace {
@@ -66,6 +67,20 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
         std::function<std::pair<std::string, std::string>(const std::string& dir)> make;
         bool readOnly = false;
         bool needsRoot = true;
+        int errorNumber = 70;      // the error the PDF message gives
+        bool asOwnerOnly = false;  // root is judged by the files' modes, as their owner
+    };
+    // A file that a save writes in place (it has a second name), with a copy that a save which did
+    // not end kept of it, of `owner`.
+    const auto withCopy = [](const std::string& dir, uid_t owner) {
+        const std::string path = dir + "/team-survey";
+        const std::string copy = path + ".sonoquant-backup";
+        EXPECT_TRUE(sq::writeFileAtomic(path, "old"));
+        EXPECT_EQ(::link(path.c_str(), (dir + "/second").c_str()), 0);
+        EXPECT_TRUE(sq::writeFileAtomic(copy, "older"));
+        EXPECT_EQ(::chown(copy.c_str(), owner, owner), 0);
+        EXPECT_EQ(::chmod(copy.c_str(), 0600), 0);
+        return std::pair{path, copy};
     };
     const std::vector<Case> cases = {
         {"the user's own file in a folder that takes no new files",
@@ -97,22 +112,58 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
              return std::pair{path,
                               path + " is a link of another user in a shared folder: it is not followed."};
          }},
+        {"the user's own file that the user may write but not read",
+         [](auto& dir) {
+             const std::string path = dir + "/record";
+             EXPECT_TRUE(sq::writeFileAtomic(path, "old"));
+             EXPECT_EQ(::chmod(path.c_str(), 0222), 0);
+             return std::pair{path, path +
+                                        " may be written but not read by you: its content could not be kept "
+                                        "during the save, so it is not written over."};
+         },
+         false, true, 70, true},
+        {"the user's own copy of the file from a save that did not end",
+         [&](auto& dir) {
+             const auto [path, copy] = withCopy(dir, ::geteuid());
+             return std::pair{path,
+                              path +
+                                  "\nis not written over, because a save of it did not end. Its content "
+                                  "from before that save is kept whole in the copy\n" +
+                                  copy +
+                                  "\nThe file itself may hold that save only in part. Keep what you need "
+                                  "of the two files, then remove the copy and save again."};
+         },
+         false, false, 57},
+        {"another user's copy of the file from a save that did not end",
+         [&](auto& dir) {
+             const auto [path, copy] = withCopy(dir, kAnotherUser);
+             return std::pair{path,
+                              path +
+                                  "\nis not written over, because a save of it by nobody did not end. Its "
+                                  "content from before that save is kept whole in a copy that belongs to "
+                                  "nobody:\n" +
+                                  copy +
+                                  "\nThe file itself may hold that save only in part. Ask nobody to keep "
+                                  "what is needed of the two files and to remove the copy, then save again."};
+         },
+         false, true, 57},
     };
     struct Command {
         std::string name;
         std::function<void(const std::string& path)> run;
-        std::function<std::string(const std::string& path, const std::string& reason)> message;
+        std::function<std::string(const std::string& path, const std::string& reason, int errorNumber)>
+            message;
     };
     const std::vector<Command> commands = {
         {"Save", [&](auto& path) { save(path); },
-         [](auto& path, auto& reason) { return "Save Error !!!\n" + path + "\n" + reason; }},
+         [](auto& path, auto& reason, int) { return "Save Error !!!\n" + path + "\n" + reason; }},
         {"PDF", [&](auto& path) { pdf(path); },
-         [](auto& path, auto& reason) {
-             return "PDF report incomplete !!!\r\n" + path + "\r\nError 70: " + reason +
-                    "\r\nNo report was written.";
+         [](auto& path, auto& reason, int errorNumber) {
+             return "PDF report incomplete !!!\r\n" + path + "\r\nError " + std::to_string(errorNumber) +
+                    ": " + reason + "\r\nNo report was written.";
          }},
         {"Print", [&](auto& path) { print(path); },
-         [](auto& path, auto& reason) {
+         [](auto& path, auto& reason, int) {
              return "The report was not printed completely.\n" + path + "\n" + reason;
          }},
     };
@@ -131,13 +182,16 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
             {
                 std::optional<ReadOnlyFolder> readOnly;
                 if (c.readOnly) readOnly.emplace(fs::path(path).parent_path().string());
+                std::optional<WithoutFileOverride> ownerOnly;
+                if (c.asOwnerOnly) ownerOnly.emplace();
                 command.run(path);
             }
             const auto messages = dialogs->messages();
             ASSERT_FALSE(messages.empty());
-            EXPECT_EQ(messages.back().text, command.message(path, reason));
+            EXPECT_EQ(messages.back().text, command.message(path, reason, c.errorNumber));
             EXPECT_EQ(messages.back().icon, sq::MsgIcon::Critical);
             EXPECT_EQ(nodesIn(fs::path(path).parent_path().string()), before);
+            ::chmod(path.c_str(), 0644);
             EXPECT_EQ(sq::readFileBytes(path), std::optional<std::string>("old"));
         }
     }

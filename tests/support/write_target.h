@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/files/write_place.h"
-#include "platform/write_refusal.h"
+#include "platform/refusal_words.h"
 
 namespace sqtest {
 
@@ -20,16 +20,25 @@ inline int writeTargetError(const std::string& path) {
 }
 
 // While this lives, the writer tells the causes it knows in these plain words, which name the
-// subject: "folder <path> refuses: <system's text>", "file <path> is another's", and so on. At the
-// end it has none again, as in a program that registered none.
+// subject: "folder <path> refuses: <system's text>", "file <path> is another's", and so on; in the
+// words of a copy kept of a file each path stands on a line of its own. At the end it has none
+// again, as in a program that registered none.
 class PlainRefusalWords {
 public:
     PlainRefusalWords() {
         sq::setWriteRefusalWords([] {
-            return sq::WriteRefusalWords{"folder %1 unreachable: %2",  "folder %1 refuses: %2",
-                                         "no file beside %1: %2",      "file %1 is read-only",
-                                         "file %1 is another's",       "link %1 is another's",
-                                         "backup %2 of %1 in the way", "%1 not whole: %2, old content in %3"};
+            return sq::WriteRefusalWords{"folder %1 unreachable: %2",
+                                         "folder %1 refuses: %2",
+                                         "no file beside %1: %2",
+                                         "file %1 is read-only",
+                                         "file %1 is another's",
+                                         "link %1 is another's",
+                                         "copy %2 of %1 in the way",
+                                         "%1 not whole: %2, old content in %3",
+                                         "file %1 is write-only",
+                                         "copy %2 of %1 in the way, %3's",
+                                         "name %2 of the copy of %1 taken",
+                                         "%1 written, but %2, copy left: %3"};
         });
     }
     ~PlainRefusalWords() { sq::setWriteRefusalWords({}); }

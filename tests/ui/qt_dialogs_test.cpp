@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <deque>
@@ -55,6 +56,38 @@ TEST(QtDialogsTest, aMessageBoxIsWideEnoughForItsTitleBesideTheFramesButtons) {
         const int needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + kTitleButtonsRoom;
         box->layout()->activate();
         EXPECT_GE(box->layout()->totalMinimumSize().width(), needed) << box->windowTitle().toStdString();
+    }
+}
+
+// A message names files on lines of their own. The box is wide enough for each such line, as far as
+// its screen allows, so that no path is broken at one of its hyphens, where it could be neither read
+// nor copied whole; a path wider than that still leaves the box inside the screen.
+TEST(QtDialogsTest, aMessageBoxShowsEachPathOnItsOwnLineWholeWhereItFits) {
+    const std::string folder = "/home/a-user/.local/share/Sonoquant/PDF/";
+    const struct {
+        const char* what;
+        std::string path;
+        bool fits;
+    } cases[] = {
+        {"a path that fits", folder + "north-gate-survey-2026-12-12.qvx.sonoquant-backup", true},
+        {"a path with spaces", folder + "2024-05-06 10.00.00 Building site north, floor-2.pdf", true},
+        {"a path wider than the screen", folder + std::string(300, 'x') + "-survey.qvx", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRequest request;
+        request.text =
+            "Save Error !!!\n" + c.path + "\nis not written over, because a save of it did not end.";
+        request.icon = MsgIcon::Critical;
+        const auto box = makeMessageBox(request);
+        box->show();
+        QApplication::processEvents();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const int pathWidth = QFontMetrics(label->font()).horizontalAdvance(QString::fromStdString(c.path));
+        EXPECT_EQ(label->contentsRect().width() >= pathWidth, c.fits) << label->contentsRect().width();
+        EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
+        box->hide();
     }
 }
 
@@ -382,8 +415,8 @@ TEST(QtDialogsTest, thePrintDialogsOkRefusesAFolderWhereTheFileCannotBeMade) {
 // The OK asks the writer's own first look, so the dialog refuses, before any of the report is made,
 // what the write would refuse, and says why in the writer's words. A team share (sticky, 3775) lets
 // no member replace a colleague's file, as the kernel rules; a file the user may not write, a
-// colleague's or the user's own, is not written over; a folder that refuses the user new files
-// refuses a report over the user's own file too, as a save makes a file beside it; and another
+// colleague's or the user's own, or may write but not read, is not written over; a folder that refuses the
+// user new files refuses a report over the user's own file too, as a save makes a file beside it; and another
 // user's file or link in a folder shared by all is not taken. Root, whom the team share's rule and
 // the modes do not bind, is asked only whether to replace the colleague's file.
 TEST(QtDialogsTest, thePrintDialogsOkRefusesWhatTheWriteWouldRefuseSayingWhyInTheWritersWords) {
@@ -408,6 +441,8 @@ TEST(QtDialogsTest, thePrintDialogsOkRefusesWhatTheWriteWouldRefuseSayingWhyInTh
          sqtest::kMember, false, "file <folder>/report.pdf is read-only"},
         {"the user's own read-only file", 02775, sqtest::kMember, sqtest::kMember, false,
          "file <folder>/report.pdf is read-only", 0444},
+        {"a colleague's file the user may write but not read", 02775, sqtest::kColleague, sqtest::kMember,
+         false, "file <folder>/report.pdf is write-only", 0620},
         {"a colleague's read-only file, printed by root", 02775, sqtest::kColleague, 0, false, "", 0444},
         {"another user's file in a folder shared by all", 01777, sqtest::kOutsider, 0, false,
          "file <folder>/report.pdf is another's"},

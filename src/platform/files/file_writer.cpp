@@ -4,10 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>  // the flags of renameat2
-#ifndef RENAME_NOREPLACE
-#include <linux/fs.h>
-#endif
 
 #include "platform/files/write_calls.h"
 
@@ -20,16 +16,6 @@ constexpr size_t kWriteBuffer = 64 * 1024;
 constexpr int kPlaceAttempts = 8;
 constexpr std::string_view kBackupSuffix = ".sonoquant-backup";
 constexpr size_t kLongestName = 255;
-
-// The errors by which a system or a file system says that it cannot rename with these flags.
-bool lacksGuardedRename(int error) {
-    return error == EINVAL || error == ENOSYS;
-}
-
-// The errors by which a file system says that it makes no hard links.
-bool lacksHardLinks(int error) {
-    return error == EPERM || error == EOPNOTSUPP;
-}
 
 // Opens `name` in `folder` with `access`, only while it is the regular file `seen`: ENOENT where
 // another file took the name. It follows no link and does not wait for a reader of a pipe.
@@ -127,8 +113,10 @@ WriteRefusal AtomicFileWriter::putInPlace() {
 // By rename where the new file can be all the old one is, else in place.
 WriteRefusal AtomicFileWriter::replace(const struct stat& old) {
     FileDescriptor oldFile;
-    if (const int error = openSeen(m_place.folder(), m_place.name(), old, O_RDWR, oldFile))
-        return systemRefusal(error, m_place.pathOf(m_place.name()));
+    if (const int error = openSeen(m_place.folder(), m_place.name(), old, O_RDWR, oldFile)) {
+        WriteRefusal refusal = error == EACCES ? m_place.accessRefusal() : WriteRefusal{};
+        return refusal.refused() ? refusal : systemRefusal(error, m_place.pathOf(m_place.name()));
+    }
     if (old.st_nlink == 1 && takeAccessOf(oldFile.get(), old, m_file.fd()) == 0) return rename(true);
     return writeInPlace(oldFile.get());
 }
@@ -149,45 +137,70 @@ WriteRefusal AtomicFileWriter::rename(bool overOld) {
     return systemRefusal(error, m_place.pathOf(m_place.name()));
 }
 
-// By a rename that replaces nothing, or, where the file system cannot rename so, a hard link (the
-// temporary name goes once the file has its place). Only where it has no hard links either may a
-// write that may replace fall back to a plain rename: the last look is then the last word.
+// Only where the file system can neither guard a rename nor make a hard link may a write that may
+// replace fall back to a last look and a plain rename.
 int AtomicFileWriter::placeWhereNothingIs() {
-    const int folder = m_place.folder();
-    int error = renameInFolder(folder, m_file.name(), m_place.name(), RENAME_NOREPLACE);
-    if (lacksGuardedRename(error)) {
-        error = linkName(folder, m_file.name(), m_place.name());
-        if (error == 0) m_file.dropName();
-        if (!lacksHardLinks(error) || m_mode == WriteMode::CreateOnly) return error;
-        error = renameInFolder(folder, m_file.name(), m_place.name(), 0);
-    }
-    if (error == 0) m_file.forgetName();
-    return error;
+    return m_file.moveToFreeName(m_place.name(), m_mode == WriteMode::Replace
+                                                     ? TemporaryFile::LastResort::LookAndRename
+                                                     : TemporaryFile::LastResort::None);
 }
 
-// The old bytes are copied beside the file, and the copy is on disk under its name, before the first
-// new byte goes into the file; the copy goes once the new bytes are on disk, or the old ones are
-// back.
-WriteRefusal AtomicFileWriter::writeInPlace(int old) {
-    const int folder = m_place.folder();
+// What stands at the name of the copy that a save in place keeps: nothing (no refusal), a copy of
+// the file kept by a save that did not end (the user's own, or another's), or something else.
+WriteRefusal AtomicFileWriter::copyInTheWay(const std::string& copyName) const {
     const std::string file = m_place.pathOf(m_place.name());
-    const std::string backupName = backupNameOf(m_place.name());
-    FileDescriptor backup;
-    if (const int error = createNamedFile(folder, backupName, 0600, backup))
-        return error == EEXIST
-                   ? WriteRefusal{EEXIST, RefusalCause::BackupInTheWay, file, m_place.pathOf(backupName)}
-                   : m_place.folderRefusal(error, true);
-    int error = copyContent(old, backup.get());
-    if (error == 0) error = flushFile(backup.get());
-    if (error == 0) error = m_file.flushFolder();
-    if (error == 0) {
-        error = copyContent(m_file.fd(), old);
-        if (error == 0) error = flushFile(old);
-        if (error != 0 && (copyContent(backup.get(), old) != 0 || flushFile(old) != 0))
-            return {error, RefusalCause::OldContentInBackup, file, m_place.pathOf(backupName)};
+    const std::string copy = m_place.pathOf(copyName);
+    struct stat st {};
+    if (::fstatat(m_place.folder(), copyName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? WriteRefusal{} : systemRefusal(errno, copy);
+    if (!S_ISREG(st.st_mode)) return {EEXIST, RefusalCause::CopyNameTaken, file, copy};
+    if (st.st_uid == ::geteuid()) return {EEXIST, RefusalCause::BackupInTheWay, file, copy};
+    WriteRefusal refusal{EEXIST, RefusalCause::OthersBackupInTheWay, file, copy};
+    refusal.backupOwner = st.st_uid;
+    return refusal;
+}
+
+// A copy of the file's old bytes, private to the user, made whole and flushed under a temporary
+// name before it takes the copy's name, so that whatever stands at that name is the old content,
+// whole; then the folder is flushed, so that the name is on disk before the file changes.
+WriteRefusal AtomicFileWriter::keepCopy(int old, const std::string& copyName, TemporaryFile& copy) {
+    if (WriteRefusal refusal = copyInTheWay(copyName); refusal.refused()) return refusal;
+    if (const int error = copy.create(m_place.folder(), 0600, 0600))
+        return m_place.folderRefusal(error, true);
+    int error = copyContent(old, copy.fd());
+    if (error == 0) error = copy.giveName();
+    if (error == 0) error = flushFile(copy.fd());
+    if (error == 0) error = copy.moveToFreeName(copyName, TemporaryFile::LastResort::LookAndRename);
+    if (error == EEXIST) {
+        // Something came and may have gone again: told as what is there, else as a name that
+        // changed, which the writer looks at again.
+        WriteRefusal inTheWay = copyInTheWay(copyName);
+        return inTheWay.refused() ? inTheWay : systemRefusal(EEXIST, m_place.pathOf(copyName));
     }
-    ::unlinkat(folder, backupName.c_str(), 0);
-    return systemRefusal(error, file);
+    if (error != 0) return systemRefusal(error, m_place.pathOf(m_place.name()));
+    if ((error = copy.flushFolder()) != 0) {
+        (void)removeName(m_place.folder(), copyName);
+        return systemRefusal(error, m_place.pathOf(m_place.name()));
+    }
+    return {};
+}
+
+// The copy goes once the new bytes are on disk, or the old ones are back; the folder is flushed after
+// its removal, so that a copy of a save that ended never comes back after a power loss.
+WriteRefusal AtomicFileWriter::writeInPlace(int old) {
+    const std::string file = m_place.pathOf(m_place.name());
+    const std::string copyName = backupNameOf(m_place.name());
+    TemporaryFile copy;
+    if (WriteRefusal refusal = keepCopy(old, copyName, copy); refusal.refused()) return refusal;
+    int error = copyContent(m_file.fd(), old);
+    if (error == 0) error = flushFile(old);
+    if (error != 0 && (copyContent(copy.fd(), old) != 0 || flushFile(old) != 0))
+        return {error, RefusalCause::OldContentInBackup, file, m_place.pathOf(copyName)};
+    int removed = removeName(m_place.folder(), copyName);
+    if (removed == 0) removed = copy.flushFolder();
+    if (error != 0) return systemRefusal(error, file);
+    if (removed != 0) return {removed, RefusalCause::BackupNotRemoved, file, m_place.pathOf(copyName)};
+    return {};
 }
 
 }  // namespace sq

@@ -4,9 +4,9 @@
 //
 // - The first look (write_place.h), when the writer is made and before a byte is written, refuses
 //   what the write would be refused for: a folder on the way that cannot be searched, a folder that
-//   takes no new file (every save makes one beside its target), a file the user may not write,
-//   anything but a regular file, another user's file or link in a shared folder. The print dialog
-//   asks the same look. The refusal names its cause where the writer knows it (refusal()).
+//   takes no new file (every save makes one beside its target), a file the user may not write or
+//   may not read, anything but a regular file, another user's file or link in a shared folder. The print
+//   dialog asks the same look. The refusal names its cause where the writer knows it (refusal()).
 // - The bytes go to a temporary file in the target's folder (temporary_file.h). Until commit() the
 //   target is untouched, and a write that fails, is refused or is never committed leaves nothing
 //   behind.
@@ -17,13 +17,17 @@
 //   folder gives: the umask or the folder's default ACL.
 // - Any other file (a colleague's, one of a group the user is not in, one with other names, one whose
 //   ACL or attributes cannot be copied) is written in place, as editors do, so that it keeps its
-//   owner, group, permissions and links: its old bytes are first copied beside it, to
-//   backupNameOf(its name) (private to the user, flushed), the new bytes are written into it and
-//   flushed, and the copy is removed. A write that fails midway puts the old bytes back; only where
-//   even that fails, or the process or the machine stops meanwhile, does the copy stay, and the
-//   message names it. A copy from such a save still at that name refuses the next save in place, so
-//   that it is never lost; the temporary-file sweep never removes it. A file the user may write but
-//   not read is refused: its old bytes could be neither copied nor kept.
+//   owner, group, permissions and links. Its old bytes are first copied into a temporary file,
+//   private to the user, which is flushed and only then takes the name backupNameOf(its name), so
+//   that whatever stands at that name is the old content whole; the folder is flushed. Then the new
+//   bytes are written into the file and flushed, the copy is removed and the folder is flushed once
+//   more, so that the copy of a save that ended does not come back after a power loss. A write that
+//   fails midway puts the old bytes back; only where even that fails, or the process or the machine
+//   stops meanwhile, does the copy stay, and the message names it and says which file holds what.
+//   Anything at the copy's name refuses the next save in place, naming it (a copy of the user's own,
+//   or whose it is), so that a copy is never lost; the temporary-file sweep never removes it. A save
+//   by rename leaves it as it is. A file the user may write but not read is refused: its old bytes
+//   could be neither copied nor kept.
 // - Only a regular file is replaced, or a file put where nothing is: the name is looked at again
 //   just before the file takes it, and a device, a pipe, a socket or a folder there is refused and
 //   left as it is. A file put where nothing stood replaces nothing, also when something comes
@@ -79,6 +83,8 @@ private:
     WriteRefusal rename(bool overOld);
     int placeWhereNothingIs();
     WriteRefusal writeInPlace(int old);
+    WriteRefusal keepCopy(int old, const std::string& copyName, TemporaryFile& copy);
+    [[nodiscard]] WriteRefusal copyInTheWay(const std::string& copyName) const;
     void fail(WriteRefusal refusal);
     void flushBuffer();
     void writeOut(std::string_view bytes);

@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>  // the flags of renameat2
 #include <ctime>
 #include <random>
+#ifndef RENAME_NOREPLACE
+#include <linux/fs.h>
+#endif
 
 #include "platform/files/write_calls.h"
 
@@ -83,13 +87,23 @@ int withFreeName(std::string& name, Make&& make) {
     return EEXIST;
 }
 
-// A file without a name in `folder`, made as a plain create makes one. Older kernels let most
+// A file without a name in `folder`, asking for `mode`. Older kernels let most
 // processes name it only through /proc: without that, it could never be put in place.
-int openUnnamed(int folder, FileDescriptor& fd) {
-    if (const int error = createUnnamedFile(folder, 0666, fd)) return error;
+int openUnnamed(int folder, mode_t mode, FileDescriptor& fd) {
+    if (const int error = createUnnamedFile(folder, mode, fd)) return error;
     if (procNamesFile(fd.get()) == 0) return 0;
     fd.reset();
     return EOPNOTSUPP;
+}
+
+// The errors by which a system or a file system says that it cannot rename with these flags.
+bool lacksGuardedRename(int error) {
+    return error == EINVAL || error == ENOSYS;
+}
+
+// The errors by which a file system says that it makes no hard links.
+bool lacksHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP;
 }
 
 // The errors by which a system or a file system says that it makes no files without a name.
@@ -106,13 +120,13 @@ bool isTemporaryName(std::string_view name) {
                        [](char c) { return kTemporaryAlphabet.find(c) != std::string_view::npos; });
 }
 
-int TemporaryFile::create(int folder, mode_t namedMode) {
+int TemporaryFile::create(int folder, mode_t namedMode, mode_t unnamedMode) {
     discard();
     m_folder = folder;
     // Opened now, so that a folder flush after the file has its place needs no new descriptor.
     m_readableFolder.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     removeStaleTemporaries(m_readableFolder.get());
-    int error = openUnnamed(folder, m_fd);
+    int error = openUnnamed(folder, unnamedMode, m_fd);
     if (lacksUnnamedFiles(error))
         error = withFreeName(
             m_name, [&](const std::string& name) { return createNamedFile(folder, name, namedMode, m_fd); });
@@ -132,6 +146,21 @@ int TemporaryFile::giveName() {
         const int error = linkDescriptor(m_fd.get(), m_folder, name);
         return error == ENOENT || error == EPERM ? linkThroughProc(m_fd.get(), m_folder, name) : error;
     });
+}
+
+int TemporaryFile::moveToFreeName(const std::string& name, LastResort lastResort) {
+    int error = renameInFolder(m_folder, m_name, name, RENAME_NOREPLACE);
+    if (lacksGuardedRename(error)) {
+        error = linkName(m_folder, m_name, name);
+        if (error == 0) dropName();
+        if (!lacksHardLinks(error) || lastResort == LastResort::None) return error;
+        struct stat st {};
+        if (::fstatat(m_folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+        if (errno != ENOENT) return errno;
+        error = renameInFolder(m_folder, m_name, name, 0);
+    }
+    if (error == 0) forgetName();
+    return error;
 }
 
 void TemporaryFile::dropName() {

@@ -99,6 +99,11 @@ int renameInFolder(int folder, const std::string& from, const std::string& to, u
         });
 }
 
+int removeName(int folder, const std::string& name) {
+    return answer(WriteCall::RemoveName, folder, {&WriteSwitches::removeName},
+                  [&] { return errorOf(::unlinkat(folder, name.c_str(), 0)); });
+}
+
 int takeAccessOf(int from, const struct stat& st, int to) {
     return answer(WriteCall::TakeAccess, to, {&WriteSwitches::accessCopy}, [&] {
         if (::fchown(to, st.st_uid, st.st_gid) != 0) return errno;

@@ -27,6 +27,8 @@ namespace sq {
 [[nodiscard]] int linkName(int folder, const std::string& from, const std::string& to);
 // renameat2 within `folder`.
 [[nodiscard]] int renameInFolder(int folder, const std::string& from, const std::string& to, unsigned flags);
+// Removes the name `name` from `folder` (not a folder's).
+[[nodiscard]] int removeName(int folder, const std::string& name);
 
 // Gives the file `to` all that the regular file `from` (open for reading; its status `st`) has
 // besides its bytes and names: owner and group, user extended attributes (user.*), access ACL, and

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace sq {
 
@@ -72,9 +73,9 @@ WriteRefusal WritePlace::lookFirst(const std::string& path, std::optional<struct
         return refusal;
     }
     // The effective user's rights, as the write will have them, not the real user's.
-    if (existing && ::faccessat(folder(), m_name.c_str(), W_OK, AT_EACCESS) != 0)
-        return errno == EACCES ? WriteRefusal{EACCES, RefusalCause::FileReadOnly, pathOf(m_name)}
-                               : systemRefusal(errno, pathOf(m_name));
+    if (existing) {
+        if (WriteRefusal refusal = accessRefusal(); refusal.refused()) return refusal;
+    }
     const int error = ::faccessat(folder(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
     return folderRefusal(error, existing.has_value());
 }
@@ -170,6 +171,18 @@ WriteRefusal WritePlace::lookAgain(std::optional<struct stat>& existing) const {
     if (!mayReplaceInStickyFolder(folder, st))
         return {EPERM, RefusalCause::OthersFileInSharedFolder, pathOf(m_name)};
     existing = st;
+    return {};
+}
+
+// A file is written over only where the user may both write it and read its old content, which a
+// save keeps while it writes.
+WriteRefusal WritePlace::accessRefusal() const {
+    const std::string file = pathOf(m_name);
+    for (const auto& [access, cause] :
+         {std::pair{W_OK, RefusalCause::FileReadOnly}, std::pair{R_OK, RefusalCause::FileUnreadable}}) {
+        if (::faccessat(folder(), m_name.c_str(), access, AT_EACCESS) == 0) continue;
+        return errno == EACCES ? WriteRefusal{EACCES, cause, file} : systemRefusal(errno, file);
+    }
     return {};
 }
 

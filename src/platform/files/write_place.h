@@ -15,8 +15,8 @@
 // ending in "/", "/." or "/.." is refused as the kernel refuses it when it creates a file, and so is
 // a new name in a removed folder.
 //
-// What stands at the name: nothing, or a regular file the user may write (faccessat with the
-// effective ids: root and CAP_DAC_OVERRIDE may write any); a device, a pipe, a socket or a folder is
+// What stands at the name: nothing, or a regular file the user may write and read (faccessat with
+// the effective ids: root and CAP_DAC_OVERRIDE may write any); a device, a pipe, a socket or a folder is
 // refused and never opened. In a sticky and world-writable folder a file that belongs to neither the
 // writer nor the folder's owner is refused (the kernel's protected regular files, whatever the
 // setting); in any sticky folder another user's file is refused unless the writer owns the folder
@@ -48,6 +48,9 @@ public:
     // `error`, met when a file was made beside the target, told as the folder's refusal where it is
     // one (EACCES, EPERM, EROFS); `beside`: the target is there.
     [[nodiscard]] WriteRefusal folderRefusal(int error, bool beside) const;
+    // Whether the user may write the file at the name and read it (effective ids), told as the
+    // refusal of it where not.
+    [[nodiscard]] WriteRefusal accessRefusal() const;
 
     // The folder, held open for lookups only (O_PATH); valid after a look that refused nothing.
     [[nodiscard]] int folder() const { return m_folder.get(); }

@@ -1,6 +1,6 @@
 #pragma once
 // Why a write was refused, where the writer knows more than the system's error number tells. The
-// words a refusal is told in are the program's (platform/write_refusal.h).
+// words a refusal is told in are the program's (platform/refusal_words.h).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -34,8 +34,12 @@ enum class RefusalCause {
     FileReadOnly,              // the user may not write the file at the name
     OthersFileInSharedFolder,  // the file at the name is another user's, in a shared folder
     OthersLinkInSharedFolder,  // a link on the way is another user's, in a shared folder
-    BackupInTheWay,            // a copy that a save which did not end kept of the file is there
+    FileUnreadable,            // the user may write the file at the name but not read it
+    BackupInTheWay,            // the user's copy that a save which did not end kept of the file is there
+    OthersBackupInTheWay,      // the same, but another user's (backupOwner)
+    CopyNameTaken,             // something that is no such copy stands at the copy's name
     OldContentInBackup,        // the file was not written whole; its old content is in the copy
+    BackupNotRemoved,          // the file was written, but its copy could not be removed for good
 };
 
 struct WriteRefusal {
@@ -46,8 +50,9 @@ struct WriteRefusal {
 
     int error = 0;  // the system's error number (or kNotRegularFile); 0 while nothing was refused
     RefusalCause cause = RefusalCause::System;
-    std::string subject;  // the path the refusal concerns: the folder, the file or the link
-    std::string backup;   // the path of the copy kept of the file, for the causes that name one
+    std::string subject;    // the path the refusal concerns: the folder, the file or the link
+    std::string backup;     // the path of the copy kept of the file, for the causes that name one
+    uid_t backupOwner = 0;  // whose that copy is, for OthersBackupInTheWay
 
     [[nodiscard]] bool refused() const { return error != 0; }
 };

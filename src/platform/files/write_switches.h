@@ -24,6 +24,7 @@ enum class WriteCall {
     Rename,           // renameat2, with or without flags
     TakeAccess,       // fchown, attr_copy_fd, perm_copy_fd and fchmod from another file
     CopyContent,      // the bytes of one file into another, from its start
+    RemoveName,       // unlinkat of the copy a save in place kept
     FlushFile,        // fsync of a file
     FlushFolder,      // fsync of the folder
     FlushFileSystem,  // syncfs, where the folder cannot be opened for reading
@@ -39,6 +40,7 @@ struct WriteSwitches {
     int accessCopy = 0;      // giving a file another's owner, attributes, ACL and mode answers this
     int fileFlush = 0;       // a file's flush answers this (EIO: a write lost on its way)
     int folderFlush = 0;     // the folder's flush answers this
+    int removeName = 0;      // removing a name answers this
     // Runs before each call with the descriptor it acts on (the file, or the folder where it acts on
     // names); what it returns, where not 0, is answered in the call's place.
     std::function<int(WriteCall, int fd)> before = nullptr;

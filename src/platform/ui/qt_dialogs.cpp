@@ -8,11 +8,13 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QTreeView>
@@ -24,8 +26,8 @@
 #include <vector>
 
 #include "platform/files/write_place.h"
+#include "platform/refusal_words.h"
 #include "platform/ui/frame_geometry.h"
-#include "platform/write_refusal.h"
 
 namespace sq {
 
@@ -48,6 +50,34 @@ void keepTitleWhole(QMessageBox& box) {
     if (!grid) return;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
                   1, grid->columnCount());
+}
+// The widest a message box grows before it breaks its text anywhere, even inside a word: the
+// toolkit's own limit on a screen of this width.
+int messageBoxWidthLimit(int screenWidth) {
+    return screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+}
+
+// A message names files on lines of their own (lines that begin with "/"). The box is made wide
+// enough for the widest of them, as far as its screen lets it, so that a path is not broken in its
+// middle (the toolkit breaks lines at hyphens), where it could be neither read nor copied as it is.
+void keepPathsWhole(QMessageBox& box, const QString& text) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QRect area = availableAreaOf(box);
+    if (!grid || !label || area.isEmpty()) return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+        if (line.startsWith(QLatin1Char('/'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest == 0) return;
+    grid->activate();
+    // What the label's row needs besides the label: margins, the icon and the spacing beside it.
+    const int besides = grid->totalMinimumSize().width() - label->minimumSizeHint().width();
+    const int room = messageBoxWidthLimit(area.width()) - std::max(besides, 0);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->addItem(new QSpacerItem(std::min(widest + 1, room), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), column, 1, columns);
 }
 }  // namespace
 
@@ -97,6 +127,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request) {
     }
     box.setStandardButtons(buttons);
     keepTitleWhole(box);
+    keepPathsWhole(box, box.text());
     return owned;
 }
 
@@ -290,9 +321,8 @@ std::string outputPathOf(const QLineEdit& fileName) {
 // Says why the name was refused: in the writer's words where it knows the cause, else what the
 // refusal concerns (the name, or a folder on the way) and the system's text.
 bool refuse(const WriteRefusal& refusal) {
-    const std::optional<std::string> words = refusalWords(refusal);
-    const std::string text = words ? *words : refusal.subject + "\n" + fileErrorText(refusal.error);
-    dialogs().message({text, MsgButtons::OK, MsgIcon::Exclamation, {}});
+    dialogs().message(
+        {refusalText(refusal, RefusalSubject::Named), MsgButtons::OK, MsgIcon::Exclamation, {}});
     return false;
 }
 

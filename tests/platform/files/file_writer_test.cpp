@@ -119,22 +119,37 @@ TEST(AtomicFileTest, piecesOfAnySizeComeOutInTheOrderWritten) {
     EXPECT_EQ(readFileBytes(dir + "/report.pdf"), expected);
 }
 
-// The temporary file's name does not grow with the target's: any name the folder takes can be
-// written, and a name too long for the folder fails before anything is written.
+// The temporary file's name, and that of the copy a save in place keeps, do not grow with the
+// target's: any name the folder takes can be written, by rename or in place, and a name too long
+// for the folder fails before anything is written.
 TEST(AtomicFileTest, anyNameTheFolderTakesCanBeWrittenAtomically) {
     sqtest::withEachTemporaryKind([](bool) {
         const std::string dir = sqtest::makeTempDir("longname");
-        const std::string longest = dir + "/" + std::string(250, 'r') + ".pdf";  // 254 bytes
-        ASSERT_TRUE(writeFileAtomic(longest, "old"));
-        std::string reason;
-        EXPECT_TRUE(writeFileAtomic(longest, "new", &reason)) << reason;
-        EXPECT_EQ(readFileBytes(longest), std::optional<std::string>("new"));
+        for (const size_t length : {1, 238, 239, 254, 255}) {
+            for (const bool inPlace : {false, true}) {
+                SCOPED_TRACE(std::to_string(length) + " bytes" + (inPlace ? ", in place" : ""));
+                const std::string path = dir + "/" + std::string(length, 'r');
+                ASSERT_TRUE(writeFileAtomic(path, "old"));
+                if (inPlace) {
+                    ASSERT_EQ(::link(path.c_str(), (dir + "/second").c_str()), 0);
+                }
+                std::string reason;
+                EXPECT_TRUE(writeFileAtomic(path, "new", &reason)) << reason;
+                EXPECT_EQ(readFileBytes(path), std::optional<std::string>("new"));
+                if (inPlace) {
+                    EXPECT_EQ(readFileBytes(dir + "/second"), std::optional<std::string>("new"));
+                }
+                EXPECT_EQ(namesIn(dir).size(), inPlace ? 2u : 1u);
+                fs::remove(path);
+                fs::remove(dir + "/second");
+            }
+        }
 
         AtomicFileWriter tooLong(dir + "/" + std::string(256, 'r'));
         tooLong.write("x");
         EXPECT_FALSE(tooLong.commit());
         EXPECT_EQ(tooLong.error(), ENAMETOOLONG);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);
     });
 }
 

@@ -12,10 +12,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/text_file.h"
@@ -253,14 +257,27 @@ TEST(FilePermissionsTest, aFileTheUserMayNotWriteIsRefusedBeforeAByteIsWritten) 
 }
 
 // A file the user may write but not read can neither be given to a new file as it is nor be kept
-// safe while it is written in place: it is refused with the system's reason and stays as it was.
+// safe while it is written in place: it is refused at the first look, saying so, and stays as it
+// was.
 TEST(FilePermissionsTest, aFileTheUserMayWriteButNotReadIsRefusedAndLeftAsItIs) {
     const TeamFolder team(0, kTeam, 02775);
     if (!team.skip.empty()) GTEST_SKIP() << team.skip;
     ASSERT_TRUE(team.made);
     const std::string path = team.path + "/survey.qvx";
     makeFile(path, kColleague.uid, kTeam, 0620, "theirs");
-    EXPECT_EQ(writeErrorAs(kMember, path, "mine"), EACCES);
+    const sqtest::PlainRefusalWords words;
+    EXPECT_EQ(sqtest::runAs(kMember,
+                            [&] {
+                                if (sqtest::writeTargetError(path) != EACCES) return 250;
+                                AtomicFileWriter writer(path);
+                                if (writer.error() != EACCES) return 251;  // before a byte is written
+                                writer.write("mine");
+                                if (writer.commit()) return 0;
+                                return refusalText(writer.refusal()) == "file " + path + " is write-only"
+                                           ? writer.error()
+                                           : 252;
+                            }),
+              EACCES);
     EXPECT_EQ(readFileBytes(path), std::optional<std::string>("theirs"));
     EXPECT_EQ(statOf(path).st_uid, kColleague.uid);
     EXPECT_EQ(namesIn(team.path), std::set<std::string>{"survey.qvx"});
@@ -326,49 +343,269 @@ std::string bytesAt(const std::string& path) {
     return fs::exists(path) ? readFileBytes(path).value_or("unreadable") : "nothing";
 }
 
-// A save in place that stops at any moment, the process killed between any two of its steps, leaves
-// the old file whole, or the new one, or, while the file may be neither, the whole copy of the old
-// bytes beside it. A copy left so is never lost: the next save in place is refused and names it.
+// Whether the descriptor `fd` holds the file at `path`.
+bool isFileOf(int fd, const std::string& path) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && sameFile(held, named);
+}
+
+// Whether the file at `path` is private to its owner: no access for its group, named users or
+// others (with an ACL, the group bits of the mode are its mask).
+bool isPrivate(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0;
+}
+
+// A file with a second name, which a save writes in place; its copy's path.
+std::string makeInPlaceTarget(const std::string& path, const std::string& bytes) {
+    EXPECT_TRUE(writeFileAtomic(path, bytes));
+    EXPECT_EQ(::link(path.c_str(), (path + ".second").c_str()), 0);
+    return path + ".sonoquant-backup";
+}
+
+// The plain words (write_target.h) of a copy of `path` that stands in the way of its save.
+std::string copyInTheWay(const std::string& path) {
+    return "copy\n" + path + ".sonoquant-backup\nof\n" + path + "\nin the way";
+}
+
+// A save in place that stops at any moment, the process killed between any two of its steps or in
+// the middle of a copy, leaves the old file whole, or the new one, or, while the file may be
+// neither, the whole copy of the old bytes beside it. Whatever stands at the copy's name is that
+// whole copy, private to the user: a copy cut short never does. A copy left so is never lost: the
+// next save in place is refused and names it.
 TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOrTheCopy) {
-    const std::string old(100000, 'o');
+    const std::string old(200000, 'o');
     const std::string mine(150000, 'n');
     const auto named = [&](const std::string& bytes) {
         return bytes == old         ? "the old bytes"
                : bytes == mine      ? "the new bytes"
                : bytes == "nothing" ? bytes
-                                    : "others";
+                                    : "others (" + std::to_string(bytes.size()) + " bytes)";
     };
-    bool completed = false;
-    for (int step = 1; !completed && step < 100; ++step) {
-        SCOPED_TRACE("killed before step " + std::to_string(step));
-        const std::string dir = sqtest::makeTempDir("killed");
+    sqtest::withEachTemporaryKind([&](bool) {
+        bool completed = false;
+        for (int step = 1; !completed && step < 100; ++step) {
+            for (const bool midway : {false, true}) {
+                SCOPED_TRACE("killed " + std::string(midway ? "midway through" : "before") + " step " +
+                             std::to_string(step));
+                const std::string dir = sqtest::makeTempDir("killed");
+                const std::string path = dir + "/survey.qvx";
+                const std::string backup = makeInPlaceTarget(path, old);
+                const int result = sqtest::runInChild([&] {
+                    int calls = 0;
+                    writeSwitches().before = [&](WriteCall call, int fd) {
+                        if (++calls != step) return 0;
+                        // Half of the bytes copied, as a kill in the middle of the copy leaves them.
+                        if (midway && call == WriteCall::CopyContent)
+                            (void)::pwrite(fd, old.data(), 70000, 0);
+                        ::raise(SIGKILL);
+                        return 0;
+                    };
+                    return writeFileAtomic(path, mine) ? 0 : 1;
+                });
+                completed = result == 0;
+                const std::string left = named(bytesAt(path));
+                const std::string kept = named(bytesAt(backup));
+                EXPECT_TRUE(kept == "nothing" || kept == "the old bytes") << kept;
+                if (kept != "nothing") {
+                    EXPECT_TRUE(isPrivate(backup));
+                }
+                if (left != "the old bytes") {
+                    EXPECT_TRUE(left == "the new bytes" || kept == "the old bytes") << left << ", " << kept;
+                }
+                if (kept == "nothing") continue;
+                const sqtest::PlainRefusalWords words;
+                std::string reason;
+                EXPECT_FALSE(writeFileAtomic(path, "later", &reason));
+                EXPECT_EQ(reason, copyInTheWay(path));
+                EXPECT_EQ(named(bytesAt(path)), left);
+                EXPECT_EQ(named(bytesAt(backup)), kept);
+            }
+        }
+        EXPECT_TRUE(completed);
+    });
+}
+
+// What stands at the copy's name and whose it is, as the next save in place tells it: the user's own
+// copy, another user's copy (private to them), or something that is no copy at all. It is never
+// opened, followed or changed.
+TEST(FilePermissionsTest, whatStandsAtTheCopysNameIsToldAsWhatItIsAndWhoseItIs) {
+    const TeamFolder team(0, kTeam, 02775);
+    if (!team.skip.empty()) GTEST_SKIP() << team.skip;
+    ASSERT_TRUE(team.made);
+    const std::string path = team.path + "/survey.qvx";
+    const std::string copy = path + ".sonoquant-backup";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"the member's own copy", [&] { makeFile(copy, kMember.uid, kTeam, 0600, "older"); },
+         copyInTheWay(path)},
+        {"a colleague's copy, private to them", [&] { makeFile(copy, kColleague.uid, kTeam, 0600, "older"); },
+         copyInTheWay(path) + ", 64102's"},
+        {"a link", [&] { ASSERT_EQ(::symlink("survey.qvx", copy.c_str()), 0); },
+         "name\n" + copy + "\nof the copy of\n" + path + "\ntaken"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(copy.c_str(), 0666), 0); },
+         "name\n" + copy + "\nof the copy of\n" + path + "\ntaken"},
+    };
+    const sqtest::PlainRefusalWords words;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeFile(path, kColleague.uid, kTeam, 0664, "theirs");  // written in place by the member
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(::lstat(copy.c_str(), &before), 0);
+        const int result = sqtest::runAs(kMember, [&] {
+            std::string reason;
+            if (writeFileAtomic(path, "mine", &reason)) return 0;
+            return reason == c.reason ? 1 : 2;
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(readFileBytes(path), std::optional<std::string>("theirs"));
+        struct stat after {};
+        ASSERT_EQ(::lstat(copy.c_str(), &after), 0);
+        EXPECT_TRUE(sameFile(before, after));
+        EXPECT_EQ(after.st_mtime, before.st_mtime);
+        EXPECT_EQ(namesIn(team.path), (std::set<std::string>{"survey.qvx", "survey.qvx.sonoquant-backup"}));
+        fs::remove(copy);
+        fs::remove(path);
+    }
+}
+
+// Something put at the copy's name in the very moment before the copy takes it is never replaced,
+// however the file system lets the copy take a name: the save is refused, saying what stands there,
+// and the file and what came are left as they are.
+TEST(FilePermissionsTest, aNameThatComesJustBeforeTheCopyTakesItIsLeftAndRefusesTheSave) {
+    const struct {
+        const char* what;
+        WriteSwitches answers;
+    } kinds[] = {
+        {"renames that replace nothing", {}},
+        {"hard links, where renames cannot be guarded", {.renameFlags = EINVAL}},
+        {"a last look, without hard links or unnamed files either",
+         {.unnamedFiles = EOPNOTSUPP, .hardLinks = EPERM, .renameFlags = EINVAL}},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const std::string dir = sqtest::makeTempDir("copyname");
         const std::string path = dir + "/survey.qvx";
-        const std::string backup = path + ".sonoquant-backup";
-        ASSERT_TRUE(writeFileAtomic(path, old));
-        ASSERT_EQ(::link(path.c_str(), (dir + "/second.qvx").c_str()), 0);  // so it is written in place
-        const int result = sqtest::runInChild([&] {
-            int calls = 0;
-            writeSwitches().before = [&](WriteCall, int) {
-                if (++calls == step) ::raise(SIGKILL);
+        const std::string backup = makeInPlaceTarget(path, "old");
+        const sqtest::ScopedWriteSwitches switches(kind.answers);
+        const sqtest::PlainRefusalWords words;
+        switches->before = [&](WriteCall call, int) {
+            if ((call == WriteCall::Rename || call == WriteCall::LinkName) && !fs::exists(backup))
+                std::ofstream(backup) << "meanwhile";
+            return 0;
+        };
+        std::string reason;
+        EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
+        EXPECT_EQ(reason, copyInTheWay(path));
+        EXPECT_EQ(bytesAt(path), "old");
+        EXPECT_EQ(bytesAt(backup), "meanwhile");
+        EXPECT_EQ(namesIn(dir),
+                  (std::set<std::string>{"survey.qvx", "survey.qvx.second", "survey.qvx.sonoquant-backup"}));
+    }
+}
+
+// While a save in place writes, the file's old bytes are always somewhere on disk: the copy stands,
+// whole and flushed, when the new bytes go into the file and when they are flushed; it goes only
+// after that, and the folder is flushed after its removal, before the save says it succeeded, so
+// that a power loss cannot bring back the copy of a save that ended. A removal that fails, or whose
+// flush fails, is told with the file, which holds the new bytes, and the copy it may have left.
+TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFlushesItsRemoval) {
+    const struct {
+        const char* what;
+        int removeName;  // what the copy's removal answers
+        int laterFlush;  // what the folder's flush after it answers
+        bool copyLeft;
+    } cases[] = {
+        {"a save that ends", 0, 0, false},
+        {"a copy that cannot be removed", EIO, 0, true},
+        {"a removal whose flush fails", 0, EIO, false},
+    };
+    sqtest::withEachTemporaryKind([&](bool) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string dir = sqtest::makeTempDir("order");
+            const std::string path = dir + "/survey.qvx";
+            const std::string backup = makeInPlaceTarget(path, "old bytes");
+            const sqtest::ScopedWriteSwitches switches;
+            const sqtest::PlainRefusalWords words;
+            switches->removeName = c.removeName;
+            std::vector<std::string> order;
+            bool removed = false;
+            switches->before = [&](WriteCall call, int fd) {
+                const bool copyWhole = bytesAt(backup) == "old bytes" && isPrivate(backup);
+                const bool intoFile = isFileOf(fd, path);
+                if (call == WriteCall::CopyContent && intoFile)
+                    order.push_back(copyWhole ? "new bytes in" : "no copy");
+                if (call == WriteCall::FlushFile && intoFile)
+                    order.push_back(copyWhole ? "flush file" : "no copy");
+                if (call == WriteCall::RemoveName) {
+                    order.push_back("remove copy");
+                    removed = true;
+                }
+                if (call == WriteCall::FlushFolder || call == WriteCall::FlushFileSystem) {
+                    order.push_back(removed ? "flush folder" : "flush folder with the copy");
+                    if (removed) return c.laterFlush;
+                }
                 return 0;
             };
-            return writeFileAtomic(path, mine) ? 0 : 1;
-        });
-        completed = result == 0;
-        const std::string left = named(bytesAt(path));
-        const std::string kept = named(bytesAt(backup));
-        if (left != "the old bytes") {
-            EXPECT_TRUE(left == "the new bytes" || kept == "the old bytes") << left << ", " << kept;
+            std::string reason;
+            const bool written = writeFileAtomic(path, "new bytes", &reason);
+            std::vector<std::string> expected{"flush folder with the copy", "new bytes in", "flush file",
+                                              "remove copy", "flush folder"};
+            if (c.removeName != 0) expected.pop_back();  // nothing was removed to flush
+            EXPECT_EQ(order, expected);
+            EXPECT_EQ(bytesAt(path), "new bytes");
+            EXPECT_EQ(bytesAt(backup), c.copyLeft ? "old bytes" : "nothing");
+            if (c.removeName == 0 && c.laterFlush == 0) {
+                EXPECT_TRUE(written) << reason;
+                continue;
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(reason, path + "\nwritten, but " + std::strerror(EIO) + ", copy left:\n" + backup);
         }
-        if (kept == "nothing") continue;
-        const sqtest::PlainRefusalWords words;
-        std::string reason;
-        EXPECT_FALSE(writeFileAtomic(path, "later", &reason));
-        EXPECT_EQ(reason, "backup " + backup + " of " + path + " in the way");
-        EXPECT_EQ(named(bytesAt(path)), left);
-        EXPECT_EQ(named(bytesAt(backup)), kept);
+    });
+}
+
+// Nothing a save makes beside a file it replaces grants more than the user alone: a temporary file
+// that is to replace a private file, a named one included, stays private until it has that file's
+// access, and the copy a save in place keeps is private from its making to its removal, whatever
+// the umask says of new files.
+TEST(FilePermissionsTest, whatASaveMakesBesideAPrivateFileIsPrivateAtEveryStep) {
+    const mode_t umask = ::umask(022);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "written in place" : "replaced by rename");
+        sqtest::withEachTemporaryKind([&](bool) {
+            const std::string dir = sqtest::makeTempDir("private");
+            const std::string path = dir + "/survey.qvx";
+            if (inPlace) {
+                makeInPlaceTarget(path, "old");
+            } else {
+                ASSERT_TRUE(writeFileAtomic(path, "old"));
+            }
+            ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+            const sqtest::ScopedWriteSwitches switches;
+            std::set<std::string> open;  // names beside the file that others could open
+            int calls = 0;
+            switches->before = [&](WriteCall, int) {
+                ++calls;
+                for (const std::string& name : namesIn(dir))
+                    if (name.starts_with(".sonoquant-tmp-") || name.ends_with(".sonoquant-backup"))
+                        if (!isPrivate(dir + "/" + name)) open.insert(name);
+                return 0;
+            };
+            std::string reason;
+            EXPECT_TRUE(writeFileAtomic(path, "new", &reason)) << reason;
+            EXPECT_GT(calls, 3);
+            EXPECT_EQ(open, std::set<std::string>{});
+            EXPECT_EQ(statOf(path).st_mode & 07777, 0600u);
+        });
     }
-    EXPECT_TRUE(completed);
+    ::umask(umask);
 }
 
 // A save in place whose new bytes cannot all be written puts the old ones back and says why; where
@@ -389,8 +626,7 @@ TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesT
         const std::string dir = sqtest::makeTempDir("midway");
         const std::string path = dir + "/survey.qvx";
         const std::string backup = path + ".sonoquant-backup";
-        ASSERT_TRUE(writeFileAtomic(path, "old bytes"));
-        ASSERT_EQ(::link(path.c_str(), (dir + "/second.qvx").c_str()), 0);
+        ASSERT_EQ(makeInPlaceTarget(path, "old bytes"), backup);
         const sqtest::ScopedWriteSwitches switches;
         int copies = 0;
         switches->before = [&](WriteCall call, int fd) {
@@ -405,7 +641,7 @@ TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesT
         std::string reason;
         EXPECT_FALSE(writeFileAtomic(path, "new bytes", &reason));
         const std::string expected =
-            c.backupLeft ? path + " not whole: " + std::strerror(ENOSPC) + ", old content in " + backup
+            c.backupLeft ? path + "\nnot whole: " + std::strerror(ENOSPC) + ", old content in\n" + backup
                          : c.reason;
         EXPECT_EQ(reason, expected);
         EXPECT_EQ(bytesAt(backup), c.backupLeft ? "old bytes" : "nothing");

@@ -219,9 +219,9 @@ TEST(WritePlaceTest, aColleaguesFileInATeamShareIsRefusedBeforeAByteIsWritten) {
 
 // Where the writer knows why it refuses, its reason says so in the program's words and names what
 // the cause concerns: the folder on the way that may not be searched, the folder that takes no new
-// file (for a file that is there, a save needs one beside it), the file the user may not write,
-// another user's file or link in a shared folder, the copy a save that did not end kept. Where only
-// the system knows, its own text stays.
+// file (for a file that is there, a save needs one beside it), the file the user may not write or
+// may not read, another user's file or link in a shared folder, the copy a save that did not end kept. Where
+// only the system knows, its own text stays.
 TEST(WritePlaceTest, aRefusalWhoseCauseTheWriterKnowsNamesItInTheProgramsWords) {
     if (::geteuid() != 0) GTEST_SKIP() << sqtest::kNotRoot;
     using sqtest::kColleague;
@@ -282,14 +282,22 @@ TEST(WritePlaceTest, aRefusalWhoseCauseTheWriterKnowsNamesItInTheProgramsWords) 
              return std::pair{dir + "/team/survey.qvx", "file " + dir + "/team/survey.qvx is read-only"};
          },
          kMember},
+        {"a colleague's file that the user may write but not read",
+         [](auto& dir) {
+             makeTeamFolder(dir + "/team", root, 02775);
+             makeTeamFile(dir + "/team/survey.qvx", kColleague, "theirs");
+             EXPECT_EQ(::chmod((dir + "/team/survey.qvx").c_str(), 0620), 0);
+             return std::pair{dir + "/team/survey.qvx", "file " + dir + "/team/survey.qvx is write-only"};
+         },
+         kMember},
         {"a colleague's file whose copy from a save that did not end is still there",
          [](auto& dir) {
              makeTeamFolder(dir + "/team", root, 02775);
              makeTeamFile(dir + "/team/survey.qvx", kColleague, "theirs");
              makeTeamFile(dir + "/team/survey.qvx.sonoquant-backup", kMember, "older");
-             return std::pair{dir + "/team/survey.qvx", "backup " + dir +
-                                                            "/team/survey.qvx.sonoquant-backup of " + dir +
-                                                            "/team/survey.qvx in the way"};
+             return std::pair{dir + "/team/survey.qvx", "copy\n" + dir +
+                                                            "/team/survey.qvx.sonoquant-backup\nof\n" + dir +
+                                                            "/team/survey.qvx\nin the way"};
          },
          kMember},
         {"a folder where the file cannot be made, found when it is made",
