@@ -127,15 +127,18 @@ void decodeMemoryEntry(const ReplyFrame& f, DecoderHost& host, bool first) {
     if (d[7] != d[8]) skipOnError([&] { host.sendReadMemoryInfoNext(); });
 }
 
-// End of the memory list. An empty memory ends the listing as well, so the toolbar works again.
+// End of the memory list: it ends a listing that is on, once. An instrument that answers the
+// receive pump's doubled next-entry requests sends an end reply for each of them; those that come
+// after the first find no listing on and change nothing. The listing is over before its message
+// shows. An empty memory ends the listing as well, so the toolbar works again.
 void decodeMemoryEnd(const ReplyFrame& f, DecoderHost& host) {
+    if (flags().ListingMemory != kTrue) return;
+    flags().ListingMemory = kFalse;
     if (f.Data[0] == 0x0C) {
         msgBox(texts().TxtMemoryInfoNoData);
-        flags().ListingMemory = kFalse;
     } else {
         skipOnError([&] { host.setMemoryMessage(texts().TxtLoadComplete); });
         msgBox(texts().TxtGetMemoryInfoOK);
-        flags().ListingMemory = kFalse;
         skipOnError([&] { host.sendReadMemorySize(); });
     }
     EnablePollTimers();
