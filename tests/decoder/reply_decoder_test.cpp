@@ -185,6 +185,7 @@ protected:
 
 TEST_F(MemoryEndTest, endOfListReportsCompleteListAndAsksForTheSizes) {
     flags().ListingMemory = kTrue;
+    shared().MemoryListRow = 3;
     decodeReply(reply(0xFF, {0x0D}), host);
     EXPECT_EQ(host.memoryMessage, "Load Complete");
     EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
@@ -206,14 +207,23 @@ TEST_F(MemoryEndTest, emptyMemoryEndsTheListingWithoutSizeRequest) {
     EXPECT_TRUE(timer1.enabled());
 }
 
-// Such as the answers to doubled next-entry requests, or ends that come after a listing was given up.
-TEST_F(MemoryEndTest, anEndReplyWithNoListingOnChangesNothing) {
-    for (uint8_t first : {0x0D, 0x0C}) EXPECT_TRUE(decodeReply(reply(0xFF, {first}), host));
+// The answers to doubled next-entry requests after the end, ends that come after a listing was given
+// up, and an earlier listing's ends that come before the first entry of a new one.
+TEST_F(MemoryEndTest, anEndReplyThatNoListingAwaitsChangesNothing) {
+    struct Case {
+        int16_t listing;
+        uint8_t first;
+    };
+    for (const Case c : {Case{kFalse, 0x0D}, Case{kFalse, 0x0C}, Case{kTrue, 0x0D}}) {
+        SCOPED_TRACE(testing::Message() << c.listing << " " << int(c.first));
+        flags().ListingMemory = c.listing;
+        EXPECT_TRUE(decodeReply(reply(0xFF, {c.first}), host));
+        EXPECT_EQ(flags().ListingMemory, c.listing);
+    }
     EXPECT_TRUE(dialogs->records.empty());
     EXPECT_TRUE(host.sent.empty());
     EXPECT_EQ(host.memoryMessage, "Message");
     EXPECT_FALSE(timer1.enabled()) << "polling that something else paused stays paused";
-    EXPECT_EQ(flags().ListingMemory, kFalse);
 }
 
 TEST_F(ReplyDecoderTest, memorySizesAreSignedBigEndian) {

@@ -135,6 +135,31 @@ INSTANTIATE_TEST_SUITE_P(Replies, ListingRepeats,
                                            RepeatCase{"emptyMemoryEveryRequestAnswered", 0, 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The end replies to the doubled requests of one listing are still on their way when the box that
+// ended it is closed; a listing started at once after it must not take them for its own end.
+TEST_F(ListingTest, aListingStartedAtOnceAfterAnotherIsNotEndedByTheEarlierListsEnds) {
+    sim->setBusyWindow(0);
+    Panel& p = startListed(5);
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 30));
+    const std::vector<uint8_t>& received = Channels[CurrentChannel].RxBuffer;
+    const uint8_t endReply[] = {0x03, 0xFF, 0x00, 0x01};
+    ASSERT_NE(std::search(received.begin(), received.end(), std::begin(endReply), std::end(endReply)),
+              received.end())
+        << "end replies of the first listing wait to be parsed";
+    dialogs->clear();
+
+    std::vector<int> rowsAtBoxes;
+    dialogs->onMessage = [&](const MessageRequest&) { rowsAtBoxes.push_back(p.MemoryListGrid.Rows() - 1); };
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 30));
+    wait(5);
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Get Memory Info OK !!!"});
+    EXPECT_EQ(rowsAtBoxes, std::vector<int>{5}) << "the box comes when the whole list is in";
+    ASSERT_EQ(p.MemoryListGrid.Rows(), 6);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(p.MemoryListGrid.TextMatrix(r, 2), std::to_string(r));
+}
+
 // The clock's "Set OK !!!" box holds the receive pump while the clock window goes on asking for the
 // instrument's time. The listing that follows must not wait behind those answers: it asks for each
 // entry once, without pauses, and ends with one message.
