@@ -36,6 +36,22 @@ protected:
         return p;
     }
     bool listing() const { return flags().ListingMemory == kTrue; }
+
+    // The memory list's rows, each as its three cells joined by " | ".
+    static std::vector<std::string> rowsOf(const FlexGrid& grid) {
+        std::vector<std::string> rows;
+        for (int r = 1; r < grid.Rows(); ++r)
+            rows.push_back(grid.TextMatrix(r, 0) + " | " + grid.TextMatrix(r, 1) + " | " +
+                           grid.TextMatrix(r, 2));
+        return rows;
+    }
+    // The rows that list the instrument's `records` records, each once and in order.
+    static std::vector<std::string> instrumentsRows(int records) {
+        std::vector<std::string> rows;
+        for (int r = 1; r <= records; ++r)
+            rows.push_back(std::to_string(r) + " | " + cellTime(r) + " | " + std::to_string(r));
+        return rows;
+    }
 };
 
 class ListingSizes : public ListingTest, public ::testing::WithParamInterface<int> {};
@@ -47,13 +63,7 @@ TEST_P(ListingSizes, listsEveryRecordInOrderWithOneCompletionMessage) {
     EXPECT_FALSE(p.Timer1.enabled());
     ASSERT_TRUE(waitFor([&] { return !listing(); }, 20 + n));
     wait(1);
-    const FlexGrid& grid = p.MemoryListGrid;
-    ASSERT_EQ(grid.Rows(), n + 1);
-    for (int r = 1; r <= n; ++r) {
-        ASSERT_EQ(grid.TextMatrix(r, 0), std::to_string(r));
-        ASSERT_EQ(grid.TextMatrix(r, 1), cellTime(r));
-        ASSERT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
-    }
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(n));
     EXPECT_TRUE(p.Timer1.enabled());
     if (n == 0) {
         EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Memory Info No Data !!!"}));
@@ -104,13 +114,7 @@ TEST_P(ListingRepeats, endWithOneMessageAndTheInstrumentsRowsInOrder) {
     const std::string done = n == 0 ? "Memory Info No Data !!!" : "Get Memory Info OK !!!";
     EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{done});
     EXPECT_EQ(listingDuringBoxes, std::vector<int16_t>{kFalse}) << "the listing is over before its box";
-    const FlexGrid& grid = p.MemoryListGrid;
-    ASSERT_EQ(grid.Rows(), n + 1);
-    for (int r = 1; r <= n; ++r) {
-        EXPECT_EQ(grid.TextMatrix(r, 0), std::to_string(r));
-        EXPECT_EQ(grid.TextMatrix(r, 1), cellTime(r));
-        EXPECT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
-    }
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(n));
     EXPECT_EQ(sent(CmdReadMemorySize), n == 0 ? 1 : 2) << "the command's, and one after a complete list";
     if (!repeatAnswered) {
         EXPECT_EQ(sent(CmdReadMemoryInfoNext), std::max(2 * n, 1))
@@ -156,8 +160,7 @@ TEST_F(ListingTest, aListingStartedAtOnceAfterAnotherIsNotEndedByTheEarlierLists
     wait(5);
     EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Get Memory Info OK !!!"});
     EXPECT_EQ(rowsAtBoxes, std::vector<int>{5}) << "the box comes when the whole list is in";
-    ASSERT_EQ(p.MemoryListGrid.Rows(), 6);
-    for (int r = 1; r <= 5; ++r) EXPECT_EQ(p.MemoryListGrid.TextMatrix(r, 2), std::to_string(r));
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(5));
 }
 
 // The clock's "Set OK !!!" box holds the receive pump while the clock window goes on asking for the
