@@ -16,6 +16,9 @@ namespace {
 
 DecoderState g_decoderState;
 
+// The first data byte of the end-of-list reply that reports an empty memory.
+constexpr uint8_t kEmptyMemory = 0x0C;
+
 std::string latin1Text(const std::vector<uint8_t>& data, size_t from, size_t count) {
     std::string bytes(data.begin() + from, data.begin() + from + count);
     return latin1ToUtf8(bytes);
@@ -127,15 +130,26 @@ void decodeMemoryEntry(const ReplyFrame& f, DecoderHost& host, bool first) {
     if (d[7] != d[8]) skipOnError([&] { host.sendReadMemoryInfoNext(); });
 }
 
-// End of the memory list. An empty memory ends the listing as well, so the toolbar works again.
+// Whether an end reply (its first data byte `first`) is the end of the listing that is on. The
+// instrument answers in order, and a complete list's entries come before its end: an end that
+// reports a complete list before this listing's first entry answers a request of an earlier one.
+bool endsTheListing(uint8_t first) {
+    if (flags().ListingMemory != kTrue) return false;
+    return first == kEmptyMemory || shared().MemoryListRow > 0;
+}
+
+// End of the memory list: it ends a listing that is on, once. An instrument that answers the
+// receive pump's doubled next-entry requests sends an end reply for each of them; those that come
+// after the first find no listing on and change nothing. The listing is over before its message
+// shows. An empty memory ends the listing as well, so the toolbar works again.
 void decodeMemoryEnd(const ReplyFrame& f, DecoderHost& host) {
-    if (f.Data[0] == 0x0C) {
+    if (!endsTheListing(f.Data[0])) return;
+    flags().ListingMemory = kFalse;
+    if (f.Data[0] == kEmptyMemory) {
         msgBox(texts().TxtMemoryInfoNoData);
-        flags().ListingMemory = kFalse;
     } else {
         skipOnError([&] { host.setMemoryMessage(texts().TxtLoadComplete); });
         msgBox(texts().TxtGetMemoryInfoOK);
-        flags().ListingMemory = kFalse;
         skipOnError([&] { host.sendReadMemorySize(); });
     }
     EnablePollTimers();

@@ -6,6 +6,7 @@
 
 #include "decoder/fake_decoder_host.h"
 #include "platform/dialogs.h"
+#include "platform/runtime.h"
 #include "shared/state.h"
 #include "support/scripted_dialogs.h"
 #include "texts/language_texts.h"
@@ -168,23 +169,61 @@ TEST_F(ReplyDecoderTest, memoryEntryWithOversizedYearLeavesTheDateEmpty) {
     EXPECT_EQ(host.grid[1], (std::vector<std::string>{"1", "", "1"}));
 }
 
-TEST_F(ReplyDecoderTest, endOfListReportsCompleteListAndAsksForTheSizes) {
+class MemoryEndTest : public ReplyDecoderTest {
+protected:
+    void SetUp() override {
+        ReplyDecoderTest::SetUp();
+        registerPollTimers(&timer1, &timer2);  // paused, as the Memory command leaves them
+        dialogs->onMessage = [this](const MessageRequest&) { listingDuringBox = flags().ListingMemory; };
+    }
+    void TearDown() override { registerPollTimers(nullptr, nullptr); }
+
+    Timer timer1{[] {}, 200};
+    Timer timer2{[] {}, 1000};
+    int16_t listingDuringBox = 1;
+};
+
+TEST_F(MemoryEndTest, endOfListReportsCompleteListAndAsksForTheSizes) {
     flags().ListingMemory = kTrue;
+    shared().MemoryListRow = 3;
     decodeReply(reply(0xFF, {0x0D}), host);
     EXPECT_EQ(host.memoryMessage, "Load Complete");
     EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
     EXPECT_EQ(dialogs->messages()[0].icon, MsgIcon::None);
+    EXPECT_EQ(listingDuringBox, kFalse) << "the listing is over before its box";
     EXPECT_EQ(flags().ListingMemory, kFalse);
     EXPECT_EQ(host.sent, (std::vector<std::string>{"0F"}));
+    EXPECT_TRUE(timer1.enabled());
 }
 
-TEST_F(ReplyDecoderTest, emptyMemoryEndsTheListingWithoutSizeRequest) {
+TEST_F(MemoryEndTest, emptyMemoryEndsTheListingWithoutSizeRequest) {
     flags().ListingMemory = kTrue;
     decodeReply(reply(0xFF, {0x0C}), host);
     EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Memory Info No Data !!!"}));
+    EXPECT_EQ(listingDuringBox, kFalse) << "the listing is over before its box";
     EXPECT_EQ(flags().ListingMemory, kFalse);
     EXPECT_TRUE(host.sent.empty());
     EXPECT_EQ(host.memoryMessage, "Message");
+    EXPECT_TRUE(timer1.enabled());
+}
+
+// The answers to doubled next-entry requests after the end, ends that come after a listing was given
+// up, and an earlier listing's ends that come before the first entry of a new one.
+TEST_F(MemoryEndTest, anEndReplyThatNoListingAwaitsChangesNothing) {
+    struct Case {
+        int16_t listing;
+        uint8_t first;
+    };
+    for (const Case c : {Case{kFalse, 0x0D}, Case{kFalse, 0x0C}, Case{kTrue, 0x0D}}) {
+        SCOPED_TRACE(testing::Message() << c.listing << " " << int(c.first));
+        flags().ListingMemory = c.listing;
+        EXPECT_TRUE(decodeReply(reply(0xFF, {c.first}), host));
+        EXPECT_EQ(flags().ListingMemory, c.listing);
+    }
+    EXPECT_TRUE(dialogs->records.empty());
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_EQ(host.memoryMessage, "Message");
+    EXPECT_FALSE(timer1.enabled()) << "polling that something else paused stays paused";
 }
 
 TEST_F(ReplyDecoderTest, memorySizesAreSignedBigEndian) {

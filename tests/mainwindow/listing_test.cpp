@@ -1,4 +1,6 @@
 // Memory listing and erase against the simulated instrument, in virtual time.
+#include <algorithm>
+
 #include "link/requests.h"
 #include "mainwindow/panel_fixture.h"
 #include "settings/clear_memory_frm.h"
@@ -34,6 +36,22 @@ protected:
         return p;
     }
     bool listing() const { return flags().ListingMemory == kTrue; }
+
+    // The memory list's rows, each as its three cells joined by " | ".
+    static std::vector<std::string> rowsOf(const FlexGrid& grid) {
+        std::vector<std::string> rows;
+        for (int r = 1; r < grid.Rows(); ++r)
+            rows.push_back(grid.TextMatrix(r, 0) + " | " + grid.TextMatrix(r, 1) + " | " +
+                           grid.TextMatrix(r, 2));
+        return rows;
+    }
+    // The rows that list the instrument's `records` records, each once and in order.
+    static std::vector<std::string> instrumentsRows(int records) {
+        std::vector<std::string> rows;
+        for (int r = 1; r <= records; ++r)
+            rows.push_back(std::to_string(r) + " | " + cellTime(r) + " | " + std::to_string(r));
+        return rows;
+    }
 };
 
 class ListingSizes : public ListingTest, public ::testing::WithParamInterface<int> {};
@@ -45,13 +63,7 @@ TEST_P(ListingSizes, listsEveryRecordInOrderWithOneCompletionMessage) {
     EXPECT_FALSE(p.Timer1.enabled());
     ASSERT_TRUE(waitFor([&] { return !listing(); }, 20 + n));
     wait(1);
-    const FlexGrid& grid = p.MemoryListGrid;
-    ASSERT_EQ(grid.Rows(), n + 1);
-    for (int r = 1; r <= n; ++r) {
-        ASSERT_EQ(grid.TextMatrix(r, 0), std::to_string(r));
-        ASSERT_EQ(grid.TextMatrix(r, 1), cellTime(r));
-        ASSERT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
-    }
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(n));
     EXPECT_TRUE(p.Timer1.enabled());
     if (n == 0) {
         EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Memory Info No Data !!!"}));
@@ -67,18 +79,88 @@ TEST_P(ListingSizes, listsEveryRecordInOrderWithOneCompletionMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Records, ListingSizes, ::testing::Values(0, 1, 5, 255));
 
-TEST_F(ListingTest, withoutBusyWindowTheRowsAreStillRight) {
+// Where the instrument answers the receive pump's doubled next-entry request, the request reaches
+// one reply ahead: the rows still come once each, and one end-of-list reply more comes back.
+struct RepeatCase {
+    const char* name;
+    int records;
+    int answeredAfter;  // the list reply after which the doubled request is answered; 0: never
+    bool slowEnd;       // the end reply takes 1.5 s, so the pump asks again after it was sent
+    bool answersAll;    // no busy window: every request is answered
+};
+
+class ListingRepeats : public ListingTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(ListingRepeats, endWithOneMessageAndTheInstrumentsRowsInOrder) {
+    const RepeatCase& c = GetParam();
+    const int n = c.records;
+    Panel& p = startListed(n);
+    if (c.answersAll) sim->setBusyWindow(0);
+    sim->answerRepeatAfter(c.answeredAfter);
+    if (c.slowEnd) sim->delayReply(1.5, 1, metersim::code::MemoryInfoEnd);
+    std::vector<int16_t> listingDuringBoxes;
+    dialogs->onMessage = [&](const MessageRequest&) { listingDuringBoxes.push_back(flags().ListingMemory); };
+    sim->clearLog();
+
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 30));
+    wait(5);  // every reply still on its way has come and been decoded
+
+    int endReplies = 0;
+    for (const auto& reply : sim->replies()) endReplies += reply.code == metersim::code::MemoryInfoEnd;
+    const bool repeatAnswered = c.answeredAfter > 0 || c.slowEnd || c.answersAll;
+    ASSERT_EQ(endReplies > 1, repeatAnswered) << "the instrument answered as the case says";
+
+    const std::string done = n == 0 ? "Memory Info No Data !!!" : "Get Memory Info OK !!!";
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{done});
+    EXPECT_EQ(listingDuringBoxes, std::vector<int16_t>{kFalse}) << "the listing is over before its box";
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(n));
+    EXPECT_EQ(sent(CmdReadMemorySize), n == 0 ? 1 : 2) << "the command's, and one after a complete list";
+    if (!repeatAnswered) {
+        EXPECT_EQ(sent(CmdReadMemoryInfoNext), std::max(2 * n, 1))
+            << "the pump's after the first request and after every entry, the decoder's after all but the "
+               "last";
+    }
+    EXPECT_TRUE(p.Timer1.enabled());
+    p.Toolbar1.click("RTC");
+    EXPECT_EQ(flags().RTCFrmOpen, kTrue) << "the toolbar works again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ListingRepeats,
+                         ::testing::Values(RepeatCase{"ignored", 5, 0, false, false},
+                                           RepeatCase{"answeredAfterTheFirstEntry", 5, 1, false, false},
+                                           RepeatCase{"answeredInTheMiddle", 5, 3, false, false},
+                                           RepeatCase{"answeredAfterTheLastEntry", 5, 5, false, false},
+                                           RepeatCase{"answeredAfterTheEnd", 5, 0, true, false},
+                                           RepeatCase{"everyRequestAnswered", 5, 0, false, true},
+                                           RepeatCase{"emptyMemoryIgnored", 0, 0, false, false},
+                                           RepeatCase{"emptyMemoryAnsweredAfterTheEnd", 0, 1, false, false},
+                                           RepeatCase{"emptyMemoryWithASlowEnd", 0, 0, true, false},
+                                           RepeatCase{"emptyMemoryEveryRequestAnswered", 0, 0, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The end replies to the doubled requests of one listing are still on their way when the box that
+// ended it is closed; a listing started at once after it must not take them for its own end.
+TEST_F(ListingTest, aListingStartedAtOnceAfterAnotherIsNotEndedByTheEarlierListsEnds) {
     sim->setBusyWindow(0);
     Panel& p = startListed(5);
     p.Toolbar1.click("Memory");
     ASSERT_TRUE(waitFor([&] { return !listing(); }, 30));
-    wait(2);
-    ASSERT_EQ(p.MemoryListGrid.Rows(), 6);
-    for (int r = 1; r <= 5; ++r) EXPECT_EQ(p.MemoryListGrid.TextMatrix(r, 2), std::to_string(r));
-    // Every doubled next-entry request is answered, so besides the right rows the instrument sends
-    // an end-of-list reply for each extra request: with five records the user has to close the
-    // completion message six times.
-    EXPECT_EQ(dialogs->countMessage("Get Memory Info OK !!!"), 6);
+    const std::vector<uint8_t>& received = Channels[CurrentChannel].RxBuffer;
+    const uint8_t endReply[] = {0x03, 0xFF, 0x00, 0x01};
+    ASSERT_NE(std::search(received.begin(), received.end(), std::begin(endReply), std::end(endReply)),
+              received.end())
+        << "end replies of the first listing wait to be parsed";
+    dialogs->clear();
+
+    std::vector<int> rowsAtBoxes;
+    dialogs->onMessage = [&](const MessageRequest&) { rowsAtBoxes.push_back(p.MemoryListGrid.Rows() - 1); };
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 30));
+    wait(5);
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Get Memory Info OK !!!"});
+    EXPECT_EQ(rowsAtBoxes, std::vector<int>{5}) << "the box comes when the whole list is in";
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(5));
 }
 
 // The clock's "Set OK !!!" box holds the receive pump while the clock window goes on asking for the

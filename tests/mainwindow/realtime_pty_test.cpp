@@ -4,6 +4,8 @@
 #include "link/requests.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/pty_program_fixture.h"
+#include "metersim/record.h"
+#include "settings/rtc_frm.h"
 #include "texts/language_texts.h"
 
 using namespace sq;
@@ -64,6 +66,43 @@ TEST_F(RealTimePtyTest, aCutOffReplyThenSilenceEndsInDisconnectionAndTheNextRepl
     waitFor([] { return shared().DeviceModel == "KM-300"; });
     EXPECT_EQ(shared().DeviceModel, "KM-300");
     EXPECT_EQ(panel.StatusBar1.panelText(2), "Connection");
+}
+
+// An instrument that answers every request, the receive pump's doubled next-entry requests too, and
+// Memory clicked in the clock window just after a clock request went out: each round lists the
+// records once, in order, and ends with one message. A round begins once the clock window shows the
+// instrument's time, so by then every reply to the round before has been decoded.
+TEST_F(RealTimePtyTest, memoryClickedInTheClockWindowEndsEachRoundWithOneMessage) {
+    constexpr int kRecords = 3;
+    constexpr int kRounds = 3;
+    sim.setBusyWindow(0);
+    for (int i = 1; i <= kRecords; ++i) sim.addRecord(metersim::makeRecord({2022, 3, i, 9, 30, i}, 60, {}));
+    Panel& panel = startProgram();
+    panel.Show();
+    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }));
+
+    for (int round = 1; round <= kRounds + 1; ++round) {
+        SCOPED_TRACE(round);
+        panel.Toolbar1.click("RTC");
+        ASSERT_EQ(flags().RTCFrmOpen, kTrue);
+        const Label& meterTime = form<RTCFrm>().MeterTimeNowLbl;
+        ASSERT_TRUE(waitFor([&] { return meterTime.Caption() != "123"; }));
+        EXPECT_EQ(dialogs->countMessage("Get Memory Info OK !!!"), round - 1);
+        if (round > kRounds) break;
+        const int clockRequests = sim.countOf(CmdReadMeterClock);
+        ASSERT_TRUE(waitFor([&] { return sim.countOf(CmdReadMeterClock) > clockRequests; }));
+
+        panel.Toolbar1.click("Memory");
+        ASSERT_TRUE(waitFor([] { return flags().ListingMemory == kFalse; }));
+        const FlexGrid& grid = panel.MemoryListGrid;
+        ASSERT_EQ(grid.Rows(), kRecords + 1);
+        for (int r = 1; r <= kRecords; ++r) {
+            EXPECT_EQ(grid.TextMatrix(r, 1),
+                      "2022/03/0" + std::to_string(r) + "  09:30:0" + std::to_string(r));
+            EXPECT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
+        }
+    }
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>(kRounds, "Get Memory Info OK !!!"));
 }
 
 }  // namespace

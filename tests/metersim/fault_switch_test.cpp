@@ -71,6 +71,21 @@ TEST_F(FaultTest, splitReplyIsNotInterleavedWithTheNextOne) {
     EXPECT_EQ(replies[1].code, 0x13);
 }
 
+TEST_F(FaultTest, aLateReplyComesWholeAfterItsDelayAndTheNextWaitsBehindIt) {
+    sim->delayReply(1.0, 1, 0x00);
+    send(kIdentify);
+    send(request(0x13));
+    wait(1.0);
+    EXPECT_EQ(pair->program().queued(), 0u);
+    wait(0.1);
+    auto replies = parseReplies(readAll());
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].code, 0x00);
+    EXPECT_EQ(replies[1].code, 0x13);
+    EXPECT_EQ(sim->replies()[0].fault, "late");
+    EXPECT_EQ(exchange(kIdentify), identifyReply()) << "only the first";
+}
+
 TEST_F(FaultTest, baudRatePacesLongRepliesLikeASerialLine) {
     sim->setBaudRate(57600);  // 5760 bytes a second: the 541-byte header takes about 94 ms
     sim->addRecord(makeRecord({2022, 3, 30, 14, 5, 9}, 60, std::vector<Point>(35)));

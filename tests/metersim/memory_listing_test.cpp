@@ -100,6 +100,38 @@ TEST_F(ListingTest, withoutBusyWindowEveryRequestIsAnswered) {
     }
 }
 
+// The program's pattern: the pump's request right after 0x0C, then for each entry the decoder's and,
+// a moment later, the pump's. Of the pump's requests, only the one the switch names is answered: it
+// reaches one reply ahead, so the entries still come once each and in order.
+TEST_F(ListingTest, aRepeatAnsweredAfterTheKthReplyIsTheOnlyOneAnswered) {
+    fill(4);
+    for (int k : {1, 2, 4}) {
+        SCOPED_TRACE(k);
+        sim->clearLog();
+        sim->answerRepeatAfter(k);
+        send(request(0x0C));
+        wait(0.001);
+        send(request(0x0D));
+        for (int pair = 0; pair < 4; ++pair) {
+            wait(0.1);
+            send(request(0x0D));
+            wait(0.001);
+            send(request(0x0D));
+        }
+        wait(0.1);
+        std::vector<int> entries;
+        for (const Reply& r : parseReplies(readAll()))
+            if (r.code != 0xFF) entries.push_back(r.data.at(7));
+        EXPECT_EQ(entries, oneTo(4));
+        std::vector<Outcome> pumps;
+        const auto& logged = sim->requests();
+        for (size_t i = 0; i < logged.size(); i += 2) pumps.push_back(logged[i + 1].outcome);
+        ASSERT_EQ(pumps.size(), 5u);
+        for (size_t i = 0; i < pumps.size(); ++i)
+            EXPECT_EQ(pumps[i], i + 1 == static_cast<size_t>(k) ? Outcome::Answered : Outcome::Busy) << i;
+    }
+}
+
 TEST_F(ListingTest, entryCarriesListTimeNumberAndCount) {
     StoredRecord r = makeRecord({2022, 3, 30, 14, 5, 9}, 60, {});
     sim->addRecord(r);

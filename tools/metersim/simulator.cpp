@@ -384,9 +384,12 @@ Bytes Simulator::memoryEntry(int number) const {
 // memory) the answer is 0xFF with the request's code as its first data byte.
 Outcome Simulator::handleListing(uint8_t c) {
     double t = now();
-    if (c == code::ReadMemoryInfoNext && t < m_listBusyUntil) return Outcome::Busy;
+    if (c == code::ReadMemoryInfoNext && t < m_listBusyUntil && !takeRepeatToAnswer()) return Outcome::Busy;
     m_listBusyUntil = t + m_busyWindow;
-    if (c == code::ReadMemoryInfo) m_listCursor = 1;
+    if (c == code::ReadMemoryInfo) {
+        m_listCursor = 1;
+        m_listReplies = 0;
+    }
     if (m_listCursor >= 1 && m_listCursor <= recordCount()) {
         queueReply(c, memoryEntry(m_listCursor));
         m_listCursor = m_listCursor < recordCount() ? m_listCursor + 1 : 0;
@@ -394,7 +397,14 @@ Outcome Simulator::handleListing(uint8_t c) {
         m_listCursor = 0;
         queueReply(code::MemoryInfoEnd, {c});
     }
+    ++m_listReplies;
     return Outcome::Answered;
+}
+
+bool Simulator::takeRepeatToAnswer() {
+    if (m_answerRepeatAfter <= 0 || m_listReplies < m_answerRepeatAfter) return false;
+    m_answerRepeatAfter = 0;
+    return true;
 }
 
 Outcome Simulator::handleRecordHeader(const Bytes& data) {
@@ -467,6 +477,10 @@ void Simulator::cutReply(size_t keepBytes, int nth, int c) {
     addFault({ReplyFault::CutOff, c, nth, keepBytes, {}, 0});
 }
 
+void Simulator::delayReply(double seconds, int nth, int c) {
+    addFault({ReplyFault::Late, c, nth, 0, {}, seconds});
+}
+
 void Simulator::clearFaults() {
     m_rules.clear();
     m_failingWrites.clear();
@@ -517,6 +531,10 @@ std::vector<Simulator::Chunk> Simulator::applyFaults(const Bytes& frame, uint8_t
                 bytes.insert(bytes.begin(), r.garbage.begin(), r.garbage.end());
                 faultName += "garbage ";
                 break;
+            case ReplyFault::Late:
+                for (Chunk& ch : chunks) ch.offset += r.gap;
+                faultName += "late ";
+                break;
             case ReplyFault::Duplicate:
                 chunks.push_back({r.gap, bytes});
                 faultName += "duplicate ";
@@ -551,7 +569,7 @@ void Simulator::queueReply(uint8_t c, const Bytes& data) {
                      [](const Chunk& a, const Chunk& b) { return a.offset < b.offset; });
     double duration = pace(chunks);
     double start = std::max(timeNow() + m_latency, m_outputFreeAt);
-    sent.time = start;
+    sent.time = start + (chunks.empty() ? 0 : chunks.front().offset);
     for (const Chunk& ch : chunks) {
         sent.wire.insert(sent.wire.end(), ch.bytes.begin(), ch.bytes.end());
         schedule(start + ch.offset, ch.bytes);

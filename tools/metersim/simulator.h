@@ -62,7 +62,7 @@ struct InstrumentState {
     [[nodiscard]] std::string serialNumberUtf8() const;
 };
 
-enum class ReplyFault { Drop, Duplicate, Split, Garbage, BadChecksum, Short, CutOff };
+enum class ReplyFault { Drop, Duplicate, Split, Garbage, BadChecksum, Short, CutOff, Late };
 
 // A fault applied to replies that match `code` (kAnyCode: all). nth = 1 hits the first matching
 // reply after the rule was added, nth = 2 the second, ...; nth = 0 hits every matching reply.
@@ -72,7 +72,7 @@ struct FaultRule {
     int nth = 1;
     size_t size = 0;  // Split: chunk size; Short: data bytes kept; CutOff: frame bytes sent
     Bytes garbage;    // Garbage: the bytes sent before the frame
-    double gap = 0;   // Split: seconds between chunks; Duplicate: seconds before the copy
+    double gap = 0;   // Split: seconds between chunks; Duplicate: seconds before the copy; Late: delay
 };
 
 enum class Outcome {
@@ -149,6 +149,9 @@ public:
     void setBaudRate(double baud) { m_bytesPerSecond = baud / 10.0; }
     // A repeated next-entry request inside this window after an accepted list request is ignored.
     void setBusyWindow(double seconds) { m_busyWindow = seconds; }
+    // Once the listing (from its 0x0C) has sent `replies` list replies, the first next-entry request
+    // that the busy window would ignore is answered all the same, once. 0 takes the switch back.
+    void answerRepeatAfter(int replies) { m_answerRepeatAfter = replies; }
     void setEraseSeconds(double seconds) { m_eraseSeconds = seconds; }
     // Silence: requests are logged and not acted on; nothing is sent.
     void setSilent(bool on) { m_silent = on; }
@@ -167,6 +170,8 @@ public:
     void shortenReply(size_t keepDataBytes, int nth = 1, int code = kAnyCode);
     // Only the first `keepBytes` bytes of the frame go out, the rest never (a reply cut off).
     void cutReply(size_t keepBytes, int nth = 1, int code = kAnyCode);
+    // The reply goes out whole, `seconds` later than it would; the replies after it wait behind it.
+    void delayReply(double seconds, int nth = 1, int code = kAnyCode);
     // Removes every fault rule and failing write (latency, silence and windows stay).
     void clearFaults();
 
@@ -203,6 +208,7 @@ private:
     Outcome handleWrite(uint8_t c, const Bytes& data);
     bool applyWrite(uint8_t c, const Bytes& data);
     Outcome handleListing(uint8_t c);
+    bool takeRepeatToAnswer();
     Outcome handleRecordHeader(const Bytes& data);
     Outcome handleRecordBlock(const Bytes& data);
     void startErase();
@@ -223,7 +229,9 @@ private:
     double m_clockSetAt = 0;
     double m_lastTime = 0;  // the runtime's clock when last looked at
     std::vector<StoredRecord> m_records;
-    int m_listCursor = 0;  // number of the next entry 0x0D answers; 0: past the end
+    int m_listCursor = 0;   // number of the next entry 0x0D answers; 0: past the end
+    int m_listReplies = 0;  // list replies sent since the last 0x0C
+    int m_answerRepeatAfter = 0;
     double m_listBusyUntil = -1;
     int m_currentRecord = 0;
 
