@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/real_time.h"
+
 namespace sqtest {
 
 namespace {
-
-constexpr int kStartTimeoutMs = 15000;
 
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -56,12 +56,27 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int ke
     _exit(127);
 }
 
-// Reads what arrives on `fd` up to a new line or its end, waiting at most `timeoutMs` in all.
-std::string readLine(int fd, int timeoutMs) {
+// True while `child` runs; once it has ended, reaps it and sets it to -1.
+bool stillRuns(pid_t& child) {
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, WNOHANG) == 0) return child > 0;
+    child = -1;
+    return false;
+}
+
+// Reads what arrives on `fd` up to a new line or its end while `child` runs, in naps of 100 ms
+// counted up to the hang guard rather than timed (support/real_time.h).
+std::string readLine(int fd, pid_t& child) {
+    constexpr int napMs = 100;
     std::string text;
     pollfd p{fd, POLLIN, 0};
-    while (text.find('\n') == std::string::npos) {
-        if (poll(&p, 1, timeoutMs) <= 0) break;
+    for (int napped = 0; text.find('\n') == std::string::npos && napped < kHangMs; napped += napMs) {
+        const int ready = poll(&p, 1, napMs);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) {
+            if (!stillRuns(child)) break;
+            continue;
+        }
         char buf[64];
         const ssize_t n = read(fd, buf, sizeof buf);
         if (n <= 0) break;
@@ -125,7 +140,7 @@ bool DesktopSession::startServer(int width, int height) {
                       "tcp", "-nolisten", "unix"},
                      m_folder + "/xvfb.log", fds[1]);
     close(fds[1]);
-    const std::string number = readLine(fds[0], kStartTimeoutMs);
+    const std::string number = readLine(fds[0], m_server);
     close(fds[0]);
     if (number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos) {
         m_problem = "Xvfb did not start (see " + m_folder + "/xvfb.log)";
@@ -147,7 +162,7 @@ bool DesktopSession::startWindowManager() {
     m_windowManager = spawn({"openbox", "--sm-disable", "--startup", "sh -c 'echo up > " + ready + "'"},
                             m_folder + "/openbox.log", -1,
                             {"DISPLAY=" + m_display, "XDG_CONFIG_HOME=" + m_folder + "/config"});
-    const std::string answer = fd >= 0 ? readLine(fd, kStartTimeoutMs) : std::string();
+    const std::string answer = fd >= 0 ? readLine(fd, m_windowManager) : std::string();
     if (fd >= 0) close(fd);
     if (answer != "up\n") {
         m_problem = "openbox did not start (see " + m_folder + "/openbox.log)";

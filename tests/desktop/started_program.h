@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/real_time.h"
 #include "support/test_support.h"
 
 namespace sqtest {
@@ -22,13 +23,13 @@ public:
     }
     ~StartedProgram() {
         m_process.kill();
-        m_process.waitForFinished();
+        m_process.waitForFinished(kHangMs);
     }
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
 
     // True once it runs; else why not in `problem()`.
-    [[nodiscard]] bool started() { return m_home.isValid() && m_process.waitForStarted(); }
+    [[nodiscard]] bool started() { return m_home.isValid() && m_process.waitForStarted(kHangMs); }
     [[nodiscard]] std::string problem() const { return m_process.errorString().toStdString(); }
 
     // The id of its shown window of that exact title, empty while there is none.
