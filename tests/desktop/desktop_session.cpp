@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "support/real_time.h"
+#include "support/test_support.h"
 
 namespace sqtest {
 
@@ -93,6 +96,14 @@ void terminate(pid_t& pid) {
     pid = -1;
 }
 
+// Why `program` did not start, with what it wrote to `log`.
+std::string notStarted(const std::string& program, const std::string& log) {
+    std::ostringstream said;
+    said << std::ifstream(log).rdbuf();
+    if (said.str().empty()) return program + " did not start, and wrote nothing";
+    return program + " did not start; it wrote:\n" + said.str();
+}
+
 }  // namespace
 
 bool parseScreenSize(const std::string& text, int& width, int& height) {
@@ -112,12 +123,11 @@ DesktopSession::DesktopSession(int width, int height, bool withWindowManager) {
             return;
         }
     }
-    char folder[] = "/tmp/sonoquant-desktop-XXXXXX";
-    if (!mkdtemp(folder)) {
-        m_problem = std::string("no temporary folder: ") + std::strerror(errno);
+    m_folder = makeTempDir("desktop");
+    if (!std::filesystem::is_directory(m_folder)) {
+        m_problem = "no folder for the desktop: " + m_folder;
         return;
     }
-    m_folder = folder;
     if (!startServer(width, height) || (withWindowManager && !startWindowManager())) stop();
 }
 
@@ -143,7 +153,7 @@ bool DesktopSession::startServer(int width, int height) {
     const std::string number = readLine(fds[0], m_server);
     close(fds[0]);
     if (number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos) {
-        m_problem = "Xvfb did not start (see " + m_folder + "/xvfb.log)";
+        m_problem = notStarted("Xvfb", m_folder + "/xvfb.log");
         return false;
     }
     m_display = ":" + number.substr(0, number.find('\n'));
@@ -165,20 +175,20 @@ bool DesktopSession::startWindowManager() {
     const std::string answer = fd >= 0 ? readLine(fd, m_windowManager) : std::string();
     if (fd >= 0) close(fd);
     if (answer != "up\n") {
-        m_problem = "openbox did not start (see " + m_folder + "/openbox.log)";
+        m_problem = notStarted("openbox", m_folder + "/openbox.log");
         return false;
     }
     return true;
 }
 
+// What the logs said of a failure is in problem() by now.
 void DesktopSession::stop() {
     terminate(m_windowManager);
     terminate(m_server);
-    // Kept when something failed, for its logs.
-    if (!m_folder.empty() && ready()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
+    if (m_folder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+    m_folder.clear();
 }
 
 }  // namespace sqtest

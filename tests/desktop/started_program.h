@@ -3,7 +3,6 @@
 // its own; stopped at the end of the scope.
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <sstream>
 #include <string>
 
@@ -16,7 +15,7 @@ class StartedProgram {
 public:
     StartedProgram() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", m_home.path());
+        env.insert("XDG_DATA_HOME", QString::fromStdString(makeTempDir("started-program")));
         m_process.setProcessEnvironment(env);
         m_process.setProgram(SQ_PROGRAM);
         m_process.start();
@@ -29,7 +28,7 @@ public:
     StartedProgram& operator=(const StartedProgram&) = delete;
 
     // True once it runs; else why not in `problem()`.
-    [[nodiscard]] bool started() { return m_home.isValid() && m_process.waitForStarted(kHangMs); }
+    [[nodiscard]] bool started() { return m_process.waitForStarted(kHangMs); }
     [[nodiscard]] std::string problem() const { return m_process.errorString().toStdString(); }
 
     // The id of its shown window of that exact title, empty while there is none.
@@ -43,7 +42,6 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
     QProcess m_process;
 };
 
