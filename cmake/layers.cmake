@@ -31,22 +31,24 @@ function(sq_include_check_obstacle out)
     set(${out} "${obstacle}" PARENT_SCOPE)
 endfunction()
 
-# Whether the libraries' includes are checked. Where they are not, the configuration says so in one
-# line; where SQ_CHECK_INCLUDES asks for a check that cannot run, it stops.
-sq_include_check_obstacle(SQ_INCLUDES_UNCHECKED_AS)
-if(NOT SQ_CHECK_INCLUDES STREQUAL "AUTO" AND NOT SQ_CHECK_INCLUDES)
-    set(SQ_INCLUDES_UNCHECKED_AS "SQ_CHECK_INCLUDES is ${SQ_CHECK_INCLUDES}")
-elseif(NOT SQ_CHECK_INCLUDES STREQUAL "AUTO" AND SQ_INCLUDES_UNCHECKED_AS)
-    message(FATAL_ERROR "SQ_CHECK_INCLUDES is ${SQ_CHECK_INCLUDES}, but the includes cannot be checked as "
-                        "${SQ_INCLUDES_UNCHECKED_AS}: the check that the folders depend only downwards needs "
-                        "GCC or Clang and a Makefile or Ninja generator (docs/layers.md).")
+# Why the libraries' includes are not checked, empty where they are. SQ_CHECK_INCLUDES takes AUTO,
+# ON or OFF in any case. Where the includes are not checked, the configuration says so in one line;
+# where ON asks for a check that cannot run, it stops.
+string(TOUPPER "${SQ_CHECK_INCLUDES}" sq_check_includes)
+if(NOT sq_check_includes MATCHES "^(AUTO|ON|OFF)$")
+    message(FATAL_ERROR "SQ_CHECK_INCLUDES is \"${SQ_CHECK_INCLUDES}\": it takes AUTO, ON or OFF (docs/layers.md).")
 endif()
-if(SQ_INCLUDES_UNCHECKED_AS)
-    set(SQ_INCLUDES_CHECKED FALSE)
-    message(STATUS "Layer check: links only, the includes are not checked as ${SQ_INCLUDES_UNCHECKED_AS} "
+sq_include_check_obstacle(SQ_INCLUDES_UNCHECKED_BECAUSE)
+if(sq_check_includes STREQUAL "OFF")
+    set(SQ_INCLUDES_UNCHECKED_BECAUSE "SQ_CHECK_INCLUDES is OFF")
+elseif(sq_check_includes STREQUAL "ON" AND NOT SQ_INCLUDES_UNCHECKED_BECAUSE STREQUAL "")
+    message(FATAL_ERROR "SQ_CHECK_INCLUDES is ON, but the includes cannot be checked: "
+                        "${SQ_INCLUDES_UNCHECKED_BECAUSE}. The check that the folders depend only downwards "
+                        "needs GCC or Clang and a Makefile or Ninja generator (docs/layers.md).")
+endif()
+if(NOT SQ_INCLUDES_UNCHECKED_BECAUSE STREQUAL "")
+    message(STATUS "Layer check: links only; the includes are not checked: ${SQ_INCLUDES_UNCHECKED_BECAUSE} "
                    "(docs/layers.md)")
-else()
-    set(SQ_INCLUDES_CHECKED TRUE)
 endif()
 
 # sq_layers(FOLDER... ): the folders of src/ from the bottom up; folders in one argument, separated
@@ -128,7 +130,7 @@ function(sq_add_library name dir)
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARGN})
     set_target_properties(${name} PROPERTIES SQ_FOLDER "${folder}" SQ_RANK ${rank} SQ_FILES "${files}")
-    if(SQ_INCLUDES_CHECKED)
+    if(SQ_INCLUDES_UNCHECKED_BECAUSE STREQUAL "")
         # Made here rather than when the configuration ends, so that it starts from the same flags.
         sq_add_include_unit(${name} "${folder}" "${headers}" "${sources}")
     endif()
@@ -313,7 +315,7 @@ function(sq_check_layers)
     foreach(library ${libraries})
         sq_check_links(${library} linked)
         sq_check_sources(${library} "${linked_targets}")
-        if(SQ_INCLUDES_CHECKED)
+        if(SQ_INCLUDES_UNCHECKED_BECAUSE STREQUAL "")
             sq_add_include_check(${library} "${linked}")
         endif()
     endforeach()

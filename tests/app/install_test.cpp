@@ -12,6 +12,7 @@
 
 #include "platform/runtime.h"
 #include "platform/text_file.h"
+#include "support/real_time.h"
 #include "support/test_support.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(InstallTest, theInstalledProgramSeedsItsProgramFolderFromItsPrefix) {
     program.setWorkingDirectory(QString::fromStdString(sqtest::makeTempDir("elsewhere")));
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(installed("bin/sonoquant"), {});
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForStarted(sqtest::kHangMs));
 
     // The first start seeds the folder, then waits in its port window until it is stopped.
     bool done = false;

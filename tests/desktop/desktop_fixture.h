@@ -41,7 +41,7 @@ inline void runEventsFor(int ms) {
 // Runs the event loop until `done` holds, at most `ms` milliseconds in naps of 10 ms, counted rather
 // than timed (support/real_time.h); true when it held.
 template <typename Pred>
-bool waitUntil(Pred done, int ms = static_cast<int>(kHangSeconds * 1000)) {
+bool waitUntil(Pred done, int ms = kHangMs) {
     for (int napped = 0; !done(); napped += 10) {
         if (napped >= ms) return false;
         runEventsFor(10);
@@ -120,7 +120,7 @@ inline void dragTitleBar(const QWidget& window, QPoint by) {
 // Runs the event loop until the window's geometry has not changed for `quietMs`, at most `ms`, both
 // in naps of 10 ms, counted rather than timed: after a hold of the test, what the window system
 // did meanwhile still runs before the window counts as quiet.
-inline void waitForQuiet(const QWidget& window, int quietMs = 250, int ms = 3000) {
+inline void waitForQuiet(const QWidget& window, int quietMs = 250, int ms = kHangMs) {
     QRect last = window.frameGeometry();
     for (int napped = 0, quiet = 0; napped < ms && quiet < quietMs; napped += 10) {
         runEventsFor(10);
@@ -138,7 +138,7 @@ inline ::testing::AssertionResult standsInsideTheScreen(const QWidget& window) {
     if (!waitUntil([&] { return framed(window); }))
         return ::testing::AssertionFailure() << "never framed by the window manager";
     const QRect area = availableArea();
-    waitUntil([&] { return area.contains(measureFrame(window).frame); }, 2000);
+    waitUntil([&] { return area.contains(measureFrame(window).frame); });
     waitForQuiet(window);
     const ScreenFrame f = measureFrame(window);
     if (f.frame.isEmpty()) return ::testing::AssertionFailure() << "not mapped";

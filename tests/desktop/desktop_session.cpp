@@ -12,13 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "support/real_time.h"
+#include "support/test_support.h"
 
 namespace sqtest {
 
 namespace {
-
-constexpr int kStartTimeoutMs = 15000;
 
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -56,12 +59,27 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& log, int ke
     _exit(127);
 }
 
-// Reads what arrives on `fd` up to a new line or its end, waiting at most `timeoutMs` in all.
-std::string readLine(int fd, int timeoutMs) {
+// True while `child` runs; once it has ended, reaps it and sets it to -1.
+bool stillRuns(pid_t& child) {
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, WNOHANG) == 0) return child > 0;
+    child = -1;
+    return false;
+}
+
+// Reads what arrives on `fd` up to a new line or its end while `child` runs, in naps of 100 ms
+// counted up to the hang guard rather than timed (support/real_time.h).
+std::string readLine(int fd, pid_t& child) {
+    constexpr int napMs = 100;
     std::string text;
     pollfd p{fd, POLLIN, 0};
-    while (text.find('\n') == std::string::npos) {
-        if (poll(&p, 1, timeoutMs) <= 0) break;
+    for (int napped = 0; text.find('\n') == std::string::npos && napped < kHangMs; napped += napMs) {
+        const int ready = poll(&p, 1, napMs);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) {
+            if (!stillRuns(child)) break;
+            continue;
+        }
         char buf[64];
         const ssize_t n = read(fd, buf, sizeof buf);
         if (n <= 0) break;
@@ -76,6 +94,14 @@ void terminate(pid_t& pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     pid = -1;
+}
+
+// Why `program` did not start, with what it wrote to `log`.
+std::string notStarted(const std::string& program, const std::string& log) {
+    std::ostringstream said;
+    said << std::ifstream(log).rdbuf();
+    if (said.str().empty()) return program + " did not start, and wrote nothing";
+    return program + " did not start; it wrote:\n" + said.str();
 }
 
 }  // namespace
@@ -97,12 +123,11 @@ DesktopSession::DesktopSession(int width, int height, bool withWindowManager) {
             return;
         }
     }
-    char folder[] = "/tmp/sonoquant-desktop-XXXXXX";
-    if (!mkdtemp(folder)) {
-        m_problem = std::string("no temporary folder: ") + std::strerror(errno);
+    m_folder = makeTempDir("desktop");
+    if (!std::filesystem::is_directory(m_folder)) {
+        m_problem = "no folder for the desktop: " + m_folder;
         return;
     }
-    m_folder = folder;
     if (!startServer(width, height) || (withWindowManager && !startWindowManager())) stop();
 }
 
@@ -125,10 +150,10 @@ bool DesktopSession::startServer(int width, int height) {
                       "tcp", "-nolisten", "unix"},
                      m_folder + "/xvfb.log", fds[1]);
     close(fds[1]);
-    const std::string number = readLine(fds[0], kStartTimeoutMs);
+    const std::string number = readLine(fds[0], m_server);
     close(fds[0]);
     if (number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos) {
-        m_problem = "Xvfb did not start (see " + m_folder + "/xvfb.log)";
+        m_problem = notStarted("Xvfb", m_folder + "/xvfb.log");
         return false;
     }
     m_display = ":" + number.substr(0, number.find('\n'));
@@ -147,23 +172,23 @@ bool DesktopSession::startWindowManager() {
     m_windowManager = spawn({"openbox", "--sm-disable", "--startup", "sh -c 'echo up > " + ready + "'"},
                             m_folder + "/openbox.log", -1,
                             {"DISPLAY=" + m_display, "XDG_CONFIG_HOME=" + m_folder + "/config"});
-    const std::string answer = fd >= 0 ? readLine(fd, kStartTimeoutMs) : std::string();
+    const std::string answer = fd >= 0 ? readLine(fd, m_windowManager) : std::string();
     if (fd >= 0) close(fd);
     if (answer != "up\n") {
-        m_problem = "openbox did not start (see " + m_folder + "/openbox.log)";
+        m_problem = notStarted("openbox", m_folder + "/openbox.log");
         return false;
     }
     return true;
 }
 
+// What the logs said of a failure is in problem() by now.
 void DesktopSession::stop() {
     terminate(m_windowManager);
     terminate(m_server);
-    // Kept when something failed, for its logs.
-    if (!m_folder.empty() && ready()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
+    if (m_folder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+    m_folder.clear();
 }
 
 }  // namespace sqtest

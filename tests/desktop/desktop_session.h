@@ -3,7 +3,8 @@
 // screen size on a free display, with the openbox window manager running on it unless asked for a
 // bare server. The session starts both in its constructor and waits until the window manager is
 // up; the destructor stops them. Children die with the test process, so a crashed suite leaves no
-// server behind.
+// server behind. Their logs lie in a folder of the test run's (support/test_support.h), removed
+// when they stop; where one did not start, problem() gives what its log said.
 #include <sys/types.h>
 
 #include <string>

@@ -3,10 +3,10 @@
 // its own; stopped at the end of the scope.
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <sstream>
 #include <string>
 
+#include "support/real_time.h"
 #include "support/test_support.h"
 
 namespace sqtest {
@@ -15,20 +15,20 @@ class StartedProgram {
 public:
     StartedProgram() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", m_home.path());
+        env.insert("XDG_DATA_HOME", QString::fromStdString(makeTempDir("started-program")));
         m_process.setProcessEnvironment(env);
         m_process.setProgram(SQ_PROGRAM);
         m_process.start();
     }
     ~StartedProgram() {
         m_process.kill();
-        m_process.waitForFinished();
+        m_process.waitForFinished(kHangMs);
     }
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
 
     // True once it runs; else why not in `problem()`.
-    [[nodiscard]] bool started() { return m_home.isValid() && m_process.waitForStarted(); }
+    [[nodiscard]] bool started() { return m_process.waitForStarted(kHangMs); }
     [[nodiscard]] std::string problem() const { return m_process.errorString().toStdString(); }
 
     // The id of its shown window of that exact title, empty while there is none.
@@ -42,7 +42,6 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
     QProcess m_process;
 };
 

@@ -340,12 +340,33 @@ TEST(CheckLayersTest, theUnchangedTreePassesAndEachReachUpwardsIsRefusedNamingWh
     SCOPED_TRACE("aConfigurationWhoseCompilerWritesNoDependencyFiles");
     const sqtest::ToolResult linksOnly = configure(tree, "-DCMAKE_DEPENDS_USE_COMPILER=OFF");
     EXPECT_EQ(linksOnly.status, 0) << linksOnly.output;
-    EXPECT_EQ(occurrences(linksOnly.output, "includes are not checked as CMAKE_DEPENDS_USE_COMPILER is OFF"),
-              1u)
+    EXPECT_EQ(
+        occurrences(linksOnly.output, "the includes are not checked: CMAKE_DEPENDS_USE_COMPILER is OFF"), 1u)
         << linksOnly.output;
     const Change required[] = {
         {"aRequiredIncludeCheckWithoutDependencyFiles", {}, "CMAKE_DEPENDS_USE_COMPILER is OFF"}};
     expectRefused(required, configure(tree, "-DSQ_CHECK_INCLUDES=ON"));
+
+    // The choice is AUTO, ON or OFF, in any case; any other value is refused, naming the three.
+    const struct {
+        const char* value;
+        bool accepted;
+        const char* says;
+    } choices[] = {
+        {"auto", true, "the includes are not checked: CMAKE_DEPENDS_USE_COMPILER is OFF (docs/layers.md)"},
+        {"Off", true, "the includes are not checked: SQ_CHECK_INCLUDES is OFF (docs/layers.md)"},
+        {"on", false,
+         "SQ_CHECK_INCLUDES is ON, but the includes cannot be checked: CMAKE_DEPENDS_USE_COMPILER is OFF."},
+        {"maybe", false, "SQ_CHECK_INCLUDES is \"maybe\": it takes AUTO, ON or OFF"},
+        {"", false, "SQ_CHECK_INCLUDES is \"\": it takes AUTO, ON or OFF"},
+    };
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(std::string("SQ_CHECK_INCLUDES=") + choice.value);
+        const sqtest::ToolResult configured =
+            configure(tree, std::string("'-DSQ_CHECK_INCLUDES=") + choice.value + "'");
+        EXPECT_EQ(configured.status == 0, choice.accepted) << configured.output;
+        EXPECT_EQ(occurrences(configured.output, choice.says), 1u) << configured.output;
+    }
 }
 
 bool installed(const std::string& program) {

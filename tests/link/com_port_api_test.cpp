@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -334,7 +333,7 @@ namespace {
 // The sentence port setup shows for a port it could not open. A permission error names the group
 // that owns the device (here a file given to the group "tty").
 TEST(OpenFailureTextTest, namesThePortTheDeviceAndTheReason) {
-    const std::string device = QDir::tempPath().toStdString() + "/sq-device-" + std::to_string(::getpid());
+    const std::string device = sqtest::makeTempDir("device") + "/sq-device";
     std::ofstream(device).put('x');
     const group* tty = ::getgrnam("tty");
     const bool ownedByTty = tty && ::chown(device.c_str(), static_cast<uid_t>(-1), tty->gr_gid) == 0;

@@ -17,13 +17,11 @@
 namespace {
 
 using namespace sq::metersim;
+using sqtest::kHangMs;
 
 QString programPath() {
     return QCoreApplication::applicationDirPath() + "/../tools/metersim/metersim";
 }
-
-// How long a wait for the simulator may take before it counts as hung: far more than it needs.
-constexpr int kHangMs = static_cast<int>(sqtest::kHangSeconds * 1000);
 
 TEST(MetersimProgram, claimsItsPortEntryRefusesASecondAndCleansUp) {
     if (!QFileInfo::exists(programPath())) GTEST_SKIP() << "metersim is not built";
@@ -33,7 +31,7 @@ TEST(MetersimProgram, claimsItsPortEntryRefusesASecondAndCleansUp) {
 
     QProcess first;
     first.start(programPath(), {"--com", QString::number(com), "--demo", "--quiet"});
-    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(first.waitForStarted(kHangMs));
     ASSERT_TRUE(sqtest::waitInRealTime([&] { return sq::fileExists(entry); }));
     std::string line = sq::readFileBytes(entry).value_or("");
     EXPECT_EQ(line.rfind("/dev/pts/", 0), 0u) << line;
@@ -61,7 +59,7 @@ TEST(MetersimProgram, theEntryOfAKilledSimulatorIsStaleToTheProgram) {
     std::remove(entry.c_str());
     QProcess sim;
     sim.start(programPath(), {"--com", QString::number(com), "--quiet"});
-    ASSERT_TRUE(sim.waitForStarted());
+    ASSERT_TRUE(sim.waitForStarted(kHangMs));
     ASSERT_TRUE(sqtest::waitInRealTime([&] { return sq::fileExists(entry); }));
     const std::string line = sq::readFileBytes(entry).value_or("");
     EXPECT_EQ(sq::resolveComPort(com).devicePath, line.substr(0, line.find(' ')));

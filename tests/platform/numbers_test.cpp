@@ -138,12 +138,7 @@ TEST(ParseTest, strictConversionRaisesTypeMismatch) {
 class CommaLocale {
 public:
     CommaLocale() {
-        char pattern[] = "/tmp/sq-locale-XXXXXX";
-        if (!::mkdtemp(pattern)) {
-            m_problem = "no temporary folder";
-            return;
-        }
-        m_folder = pattern;
+        m_folder = sqtest::makeTempDir("locale");
         std::ofstream charmap(m_folder + "/ascii");
         charmap << "<code_set_name> SQ-ASCII\n<escape_char> /\n<mb_cur_min> 1\n<mb_cur_max> 1\nCHARMAP\n";
         char line[32];

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/test_support.h"
 
 namespace sqtest {
 
@@ -105,31 +106,19 @@ inline std::string reachableTempRoot() {
 }
 
 // A fresh folder that every user may reach, made where reachableTempRoot() says and removed with
-// all it holds at the end of the scope. Tests that act as another user make their files here: the
-// test run's own folder is private.
+// all it holds at the end of the scope by the process that made it. Tests that act as another user
+// make their files here: the test run's own folder is private.
 class ReachableTempDir {
 public:
     ReachableTempDir() {
-        std::string pattern = reachableTempRoot() + "/sonoquant-shared-XXXXXX";
-        if (::mkdtemp(pattern.data())) {
-            m_path = pattern;
-            m_owner = ::getpid();
-            ::chmod(m_path.c_str(), 0755);
-        }
+        if (m_folder.make(reachableTempRoot() + "/sonoquant-shared-XXXXXX"))
+            ::chmod(m_folder.path().c_str(), 0755);
     }
-    // Only the process that made it removes it: a forked child that ends normally leaves it.
-    ~ReachableTempDir() {
-        std::error_code ignored;
-        if (!m_path.empty() && m_owner == ::getpid()) std::filesystem::remove_all(m_path, ignored);
-    }
-    ReachableTempDir(const ReachableTempDir&) = delete;
-    ReachableTempDir& operator=(const ReachableTempDir&) = delete;
 
-    [[nodiscard]] const std::string& path() const { return m_path; }
+    [[nodiscard]] const std::string& path() const { return m_folder.path(); }
 
 private:
-    std::string m_path;
-    pid_t m_owner = 0;
+    OwnedFolder m_folder;
 };
 
 }  // namespace sqtest

@@ -2,16 +2,18 @@
 // Guards a test of a read that, when the read has no bound, blocks for good or grows without end,
 // so that such a test fails instead of hanging the suite or filling the memory.
 //
-// Once `seconds` have passed, the guard keeps opening `fifo` (when given) for writing and closing it
+// Once `seconds` have passed in naps, the guard keeps opening `fifo` (when given) for writing and closing it
 // again: a reader blocked in opening that pipe then reads an empty pipe and returns, and the test
-// fails (the guard reports the hold-up when it is dropped). A read still going `seconds` later, or a
-// process grown by more than `growthMb` since the guard was made, ends the test program at once
-// with a message.
+// fails (the guard reports the hold-up when it is dropped). A read still going the hang guard's
+// time later (support/real_time.h), or a process grown by more than `growthMb` since the guard was
+// made, ends the test program at once with a message. The guard counts its naps rather than reading
+// the clock, so a hold of the test costs it one nap.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <utility>
+
+#include "support/real_time.h"
 
 namespace sqtest {
 
@@ -55,16 +59,14 @@ private:
     }
 
     void watch(double seconds) {
-        using Clock = std::chrono::steady_clock;
-        const auto step = std::chrono::milliseconds(5);
-        const auto limit =
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        const auto start = Clock::now();
+        constexpr double nap = 0.005;
+        const long napsBeforeOpening = std::lround(seconds / nap);
+        const long napsBeforeGivingUp = napsBeforeOpening + std::lround(kHangSeconds / nap);
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_wake.wait_for(lock, step, [this] { return m_done; })) {
+        for (long naps = 1;
+             !m_wake.wait_for(lock, std::chrono::duration<double>(nap), [this] { return m_done; }); ++naps) {
             if (residentKb() > m_limitKb) giveUp("the read keeps growing");
-            const auto elapsed = Clock::now() - start;
-            if (!m_fifo.empty() && elapsed > limit) {
+            if (!m_fifo.empty() && naps > napsBeforeOpening) {
                 // Succeeds only while a reader waits in opening the pipe.
                 const int fd = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0) {
@@ -72,7 +74,7 @@ private:
                     ::close(fd);
                 }
             }
-            if (elapsed > 2 * limit) giveUp("the read did not return");
+            if (naps > napsBeforeGivingUp) giveUp("the read did not return");
         }
     }
 

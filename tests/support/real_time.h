@@ -15,6 +15,7 @@ namespace sqtest {
 
 // The limit of a wait for something that must happen: reached only when it never does.
 inline constexpr double kHangSeconds = 60;
+inline constexpr int kHangMs = static_cast<int>(kHangSeconds * 1000);
 
 // Naps `nap` seconds at a time in the event loop (sq::Delay) until `done` holds, for at most
 // `seconds` of naps; true when it held.

@@ -51,39 +51,28 @@ void removeTree(const std::string& path) {
     fs::remove_all(path, error);
 }
 
-// The folder that holds everything a test run makes. The process that made it alone removes it, at
-// its end: its forked children end without destructors, and the processes it starts anew use it
-// without owning it.
+// The folder that holds everything a test run makes, removed by the process that made it at its end.
 class RunFolder {
 public:
     RunFolder() {
         const char* inherited = std::getenv(kRunFolderVariable);
         if (inherited && isFolder(inherited)) {
-            m_path = inherited;
+            m_folder.use(inherited);
             return;
         }
-        std::string pattern = QDir::tempPath().toStdString() + "/sonoquant-test-XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
+        if (!m_folder.make(QDir::tempPath().toStdString() + "/sonoquant-test-XXXXXX")) {
             std::fprintf(stderr, "no folder for the test run in %s: %s\n",
                          QDir::tempPath().toLocal8Bit().data(), std::strerror(errno));
             std::_Exit(1);
         }
-        m_path = pattern;
-        m_owner = ::getpid();
-        ::setenv(kRunFolderVariable, m_path.c_str(), 1);
+        ::setenv(kRunFolderVariable, m_folder.path().c_str(), 1);
     }
-    ~RunFolder() {
-        if (madeHere()) removeTree(m_path);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
 
-    [[nodiscard]] const std::string& path() const { return m_path; }
-    [[nodiscard]] bool madeHere() const { return m_owner == ::getpid(); }
+    [[nodiscard]] const std::string& path() const { return m_folder.path(); }
+    [[nodiscard]] bool madeHere() const { return m_folder.madeHere(); }
 
 private:
-    std::string m_path;
-    pid_t m_owner = 0;
+    OwnedFolder m_folder;
 };
 
 RunFolder& runFolder() {
@@ -107,6 +96,21 @@ void useRunsOwnRuntimeFolder() {
     if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given && *given) return;
     const std::string folder = runFolder().path() + "/runtime";
     if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+OwnedFolder::~OwnedFolder() {
+    if (madeHere()) removeTree(m_path);
+}
+
+bool OwnedFolder::make(std::string pattern) {
+    if (!::mkdtemp(pattern.data())) return false;
+    m_path = std::move(pattern);
+    m_maker = ::getpid();
+    return true;
+}
+
+bool OwnedFolder::madeHere() const {
+    return !m_path.empty() && m_maker == ::getpid();
 }
 
 std::string makeTempDir(const std::string& tag) {

@@ -1,10 +1,12 @@
 #pragma once
 // Helpers shared by the test suites.
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace sqtest {
 
@@ -14,6 +16,28 @@ namespace sqtest {
 
 // A fresh empty folder under the test run's temporary root.
 std::string makeTempDir(const std::string& tag = "t");
+
+// A folder that only the process that made it removes, with all it holds, when the object ends: a
+// forked child ends without touching it, and a process started anew that is given it only uses it.
+class OwnedFolder {
+public:
+    OwnedFolder() = default;
+    ~OwnedFolder();
+    OwnedFolder(const OwnedFolder&) = delete;
+    OwnedFolder& operator=(const OwnedFolder&) = delete;
+
+    // Makes a fresh folder from `pattern`, whose name ends in XXXXXX; false where none could be made.
+    bool make(std::string pattern);
+    // Takes `path`, which another process made, to use.
+    void use(std::string path) { m_path = std::move(path); }
+
+    [[nodiscard]] const std::string& path() const { return m_path; }
+    [[nodiscard]] bool madeHere() const;
+
+private:
+    std::string m_path;
+    pid_t m_maker = 0;
+};
 // Root of the test run's private XDG_DATA_HOME (so programFolder() is <root>/Sonoquant).
 std::string dataHome();
 // Where the session names no runtime folder (XDG_RUNTIME_DIR), names a private one of the test run:

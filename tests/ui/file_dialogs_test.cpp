@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/ui/qt_dialogs.h"
+#include "support/real_time.h"
 #include "support/test_support.h"
 
 namespace sq {
@@ -75,17 +76,15 @@ protected:
         return dialog;
     }
 
-    // Waits until the file model has read `folder`, as `read` (its directoryLoaded) reports.
+    // Waits until the file model has read `folder`, as `read` (its directoryLoaded) reports, napping
+    // in the event loop (support/real_time.h).
     static bool waitUntilRead(QSignalSpy& read, const std::string& folder) {
         const QDir wanted(QString::fromStdString(folder));
-        auto hasRead = [&] {
+        return sqtest::waitInRealTime([&] {
             for (const QList<QVariant>& signal : read)
                 if (QDir(signal.at(0).toString()) == wanted) return true;
             return false;
-        };
-        while (!hasRead())
-            if (!read.wait(5000)) break;
-        return hasRead();
+        });
     }
 
     static QTreeView& detailView(QFileDialog& dialog) { return *dialog.findChild<QTreeView*>(); }
