@@ -39,6 +39,13 @@ QWidget* parentWindow() {
     return QApplication::activeWindow();
 }
 
+// Makes the columns `column` to `column + columns - 1` of the box's grid at least `width` wide
+// together, by a row of their own.
+void widenColumns(QGridLayout& grid, int width, int column, int columns) {
+    grid.addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid.rowCount(),
+                 column, 1, columns);
+}
+
 // A window manager cuts a title that its frame is too narrow for ("So...ant"), and a box with a
 // short text is narrow: the box is made wide enough for its title in a bold face beside the
 // frame's buttons.
@@ -47,9 +54,7 @@ void keepTitleWhole(QMessageBox& box) {
     titleFont.setBold(true);
     const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleButtonsRoom;
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid) return;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
-                  1, grid->columnCount());
+    if (grid) widenColumns(*grid, width, 0, grid->columnCount());
 }
 // The widest a message box grows before it breaks its text anywhere, even inside a word: the
 // toolkit's own limit on a screen of this width.
@@ -76,8 +81,7 @@ void keepPathsWhole(QMessageBox& box, const QString& text) {
     const int room = messageBoxWidthLimit(area.width()) - std::max(besides, 0);
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
-    grid->addItem(new QSpacerItem(std::min(widest + 1, room), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                  grid->rowCount(), column, 1, columns);
+    widenColumns(*grid, std::min(widest + 1, room), column, columns);
 }
 }  // namespace
 
