@@ -74,7 +74,13 @@ TEST(MetersimProgram, theEntryOfAKilledSimulatorIsStaleToTheProgram) {
 TEST(MetersimProgram, badArgumentsAreRefused) {
     if (!QFileInfo::exists(programPath())) GTEST_SKIP() << "metersim is not built";
     const QStringList cases[] = {
-        {}, {"--com", "0"}, {"--com", "257"}, {"--com", "3", "--demo", "--records", "x"}};
+        {},
+        {"--com", "0"},
+        {"--com", "257"},
+        {"--com", "3", "--demo", "--records", "x"},
+        {"--com", "3", "--busy-window", "-1"},
+        {"--com", "3", "--latency", "soon"},
+    };
     for (const QStringList& args : cases) {
         QProcess p;
         p.start(programPath(), args);

@@ -1,5 +1,5 @@
 // metersim: plays the instrument on a pseudo-terminal so the program can be tried without one.
-//   metersim --com N [--model NAME] [--demo | --records FILE] [--erase-seconds S]
+//   metersim --com N [--model NAME] [--demo | --records FILE] [--erase-seconds S] [--busy-window S]
 #include <unistd.h>
 
 #include <QCommandLineParser>
@@ -58,9 +58,21 @@ struct Options {
     std::string saveDemo;
     double eraseSeconds = 3.0;
     double latency = 0.005;
+    double busyWindow = 0.020;
     double baud = 57600;
     bool quiet = false;
 };
+
+// Reads the option `name`, where it is given, as a number of seconds, 0 or more; false, saying so,
+// where it is not one.
+bool readSeconds(const QCommandLineParser& p, const QString& name, double& seconds) {
+    if (!p.isSet(name)) return true;
+    bool ok = false;
+    seconds = p.value(name).toDouble(&ok);
+    if (ok && seconds >= 0) return true;
+    std::cerr << "metersim: --" << name.toStdString() << " takes a number of seconds\n";
+    return false;
+}
 
 bool parseOptions(QCoreApplication& app, Options& o) {
     QCommandLineParser p;
@@ -75,6 +87,10 @@ bool parseOptions(QCoreApplication& app, Options& o) {
         {"save-demo", "Write the demo records as a records file and exit.", "FILE"},
         {"erase-seconds", "How long clearing the memory takes (default 3).", "S"},
         {"latency", "Seconds before each reply (default 0.005).", "S"},
+        {"busy-window",
+         "Seconds after a list answer in which a repeated list request is ignored; 0 answers every "
+         "request (default 0.02).",
+         "S"},
         {"baud", "Pace replies like a line of this speed; 0 sends them at once (default 57600).", "N"},
         {"quiet", "Do not print the requests."},
     });
@@ -94,16 +110,9 @@ bool parseOptions(QCoreApplication& app, Options& o) {
         std::cerr << "metersim: --demo and --records exclude each other\n";
         return false;
     }
-    if (p.isSet("erase-seconds")) o.eraseSeconds = p.value("erase-seconds").toDouble(&ok);
-    if (p.isSet("erase-seconds") && (!ok || o.eraseSeconds < 0)) {
-        std::cerr << "metersim: --erase-seconds takes a number of seconds\n";
+    if (!readSeconds(p, "erase-seconds", o.eraseSeconds) || !readSeconds(p, "latency", o.latency) ||
+        !readSeconds(p, "busy-window", o.busyWindow))
         return false;
-    }
-    if (p.isSet("latency")) o.latency = p.value("latency").toDouble(&ok);
-    if (p.isSet("latency") && (!ok || o.latency < 0)) {
-        std::cerr << "metersim: --latency takes a number of seconds\n";
-        return false;
-    }
     if (p.isSet("baud")) o.baud = p.value("baud").toDouble(&ok);
     if (p.isSet("baud") && (!ok || o.baud < 0)) {
         std::cerr << "metersim: --baud takes a line speed in bits per second\n";
@@ -150,6 +159,7 @@ int main(int argc, char** argv) {
     sim.setModel(o.model);
     sim.setEraseSeconds(o.eraseSeconds);
     sim.setLatency(o.latency);
+    sim.setBusyWindow(o.busyWindow);
     sim.setBaudRate(o.baud);
     if (!loadRecords(o, sim)) return 1;
 
