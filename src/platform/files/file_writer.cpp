@@ -165,7 +165,8 @@ WriteRefusal AtomicFileWriter::copyInTheWay(const std::string& copyName) const {
 // whole; then the folder is flushed, so that the name is on disk before the file changes.
 WriteRefusal AtomicFileWriter::keepCopy(int old, const std::string& copyName, TemporaryFile& copy) {
     if (WriteRefusal refusal = copyInTheWay(copyName); refusal.refused()) return refusal;
-    if (const int error = copy.create(m_place.folder(), 0600, 0600))
+    // The folder was swept when the new bytes' file was made.
+    if (const int error = copy.create(m_place.folder(), 0600, 0600, TemporaryFile::Sweep::Skip))
         return m_place.folderRefusal(error, true);
     int error = copyContent(old, copy.fd());
     if (error == 0) error = copy.giveName();

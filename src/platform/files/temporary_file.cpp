@@ -120,12 +120,12 @@ bool isTemporaryName(std::string_view name) {
                        [](char c) { return kTemporaryAlphabet.find(c) != std::string_view::npos; });
 }
 
-int TemporaryFile::create(int folder, mode_t namedMode, mode_t unnamedMode) {
+int TemporaryFile::create(int folder, mode_t namedMode, mode_t unnamedMode, Sweep sweep) {
     discard();
     m_folder = folder;
     // Opened now, so that a folder flush after the file has its place needs no new descriptor.
     m_readableFolder.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    removeStaleTemporaries(m_readableFolder.get());
+    if (sweep == Sweep::First) removeStaleTemporaries(m_readableFolder.get());
     int error = openUnnamed(folder, unnamedMode, m_fd);
     if (lacksUnnamedFiles(error))
         error = withFreeName(

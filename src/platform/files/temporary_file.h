@@ -8,10 +8,10 @@
 // one that is to replace a file private (0600) while it has a name, until it is given that file's
 // permissions, and a copy of a file's old content private throughout.
 //
-// A writer killed while its file had a name leaves it behind. So every new temporary file first
-// sweeps its folder: a file so named that is a regular file of the same user, unlocked and older
-// than kStaleTemporaryAgeSeconds goes. The sweep looks at each name before it opens anything, so it
-// never opens a pipe or a device.
+// A writer killed while its file had a name leaves it behind. So a new temporary file first sweeps
+// its folder, unless its writer swept it just before for another one: a file so named that is a
+// regular file of the same user, unlocked and older than kStaleTemporaryAgeSeconds goes. The sweep
+// looks at each name before it opens anything, so it never opens a pipe or a device.
 #include <sys/types.h>
 
 #include <string>
@@ -38,7 +38,9 @@ public:
     // Makes the file, open for reading and writing, in `folder` (a descriptor that the caller keeps
     // open while this file lives): unnamed, asking for `unnamedMode`, where the file system and /proc
     // allow it, else named and made asking for `namedMode`. 0, or the error.
-    [[nodiscard]] int create(int folder, mode_t namedMode, mode_t unnamedMode = 0666);
+    enum class Sweep { First, Skip };
+    [[nodiscard]] int create(int folder, mode_t namedMode, mode_t unnamedMode = 0666,
+                             Sweep sweep = Sweep::First);
 
     [[nodiscard]] int fd() const { return m_fd.get(); }
     // The file's name in the folder; empty while it has none.
