@@ -1,6 +1,7 @@
-// scripts/with-holds stopped by a person while it holds its program: the program started with
-// SIGINT and SIGQUIT ignored, as a script's background job does, so Ctrl-C ended the script only and
-// left the program stopped and the holder running.
+// scripts/with-holds stopped by a person while it holds its program: the program must take Ctrl-C
+// (a script's background job starts with SIGINT and SIGQUIT ignored), no process may be left
+// stopped or holding, and the script ends as its program ends, by the signal where the program died
+// of it, else with the program's own status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,8 +18,9 @@
 
 namespace {
 
-// Says its process id and the signals it ignores, then sleeps: what with-holds runs and holds.
-constexpr const char* kProgram = "echo \"program $$ $(grep ^SigIgn: /proc/$$/status)\"; exec sleep 1000";
+// What a program that with-holds runs and holds says first: its process id and the signals it
+// ignores. Anything it sets up comes before, as the test signals it once it has said this.
+const std::string kSayWhoItIs = "echo \"program $$ $(grep ^SigIgn: /proc/$$/status)\"; ";
 
 // "pid (name) state" of each process of `session`.
 std::vector<std::string> processesOf(pid_t session) {
@@ -50,9 +52,10 @@ char stateOf(pid_t process) {
 // of its own, taking SIGINT and SIGQUIT.
 class HeldProgram {
 public:
-    HeldProgram() {
+    explicit HeldProgram(const std::string& program) {
         std::vector<const char*> argv = {
-            "bash", SQ_SOURCE_DIR "/scripts/with-holds", "--hold", "30", "sh", "-c", kProgram, nullptr};
+            "bash", SQ_SOURCE_DIR "/scripts/with-holds", "--hold", "30", "sh", "-c", program.c_str(),
+            nullptr};
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         m_script = ::fork();
@@ -115,15 +118,23 @@ unsigned long bitOf(int signal) {
     return 1UL << (signal - 1);
 }
 
-TEST(WithHoldsTest, interruptedOrTerminatedWhileItHoldsItLeavesNoProcess) {
+TEST(WithHoldsTest, interruptedOrTerminatedWhileItHoldsItEndsAsItsProgramAndLeavesNoProcess) {
     const struct {
         const char* how;
+        std::string program;
         int signal;
         bool toTheGroup;  // as Ctrl-C sends it
-    } cases[] = {{"interrupted", SIGINT, true}, {"terminated", SIGTERM, false}};
+        int diesOf;       // the signal the script dies of, 0 where it exits
+        int exitStatus;
+    } cases[] = {
+        {"interrupted", kSayWhoItIs + "exec sleep 1000", SIGINT, true, SIGINT, 0},
+        {"terminated", kSayWhoItIs + "exec sleep 1000", SIGTERM, false, SIGTERM, 0},
+        {"terminated, its program exiting with a status of its own",
+         "trap 'kill $!; exit 3' TERM; " + kSayWhoItIs + "sleep 1000 & wait", SIGTERM, false, 0, 3},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        HeldProgram run;
+        HeldProgram run(c.program);
         ASSERT_GT(run.script(), 0);
         unsigned long ignored = 0;
         pid_t program = 0;
@@ -135,7 +146,12 @@ TEST(WithHoldsTest, interruptedOrTerminatedWhileItHoldsItLeavesNoProcess) {
         ::kill(c.toTheGroup ? -run.script() : run.script(), c.signal);
         int status = 0;
         ASSERT_TRUE(sqtest::waitInRealTime([&] { return run.ended(status); }));
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "ended with status " << status;
+        if (c.diesOf != 0)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.diesOf)
+                << "ended with status " << status;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitStatus)
+                << "ended with status " << status;
         std::vector<std::string> left;
         EXPECT_TRUE(sqtest::waitInRealTime([&] { return (left = processesOf(run.script())).empty(); }))
             << ::testing::PrintToString(left);

@@ -1,8 +1,9 @@
 // Main of the suite that runs on a real window system: it starts a private X server of the size
 // given by --screen=WxH (default 1366x768) with the openbox window manager (none with --bare), and
-// runs the tests there with a private program folder. Without Xvfb or openbox the suite is skipped
-// (exit code 77), except under CI (CI=true), where the window-manager checks must have run: there it
-// fails with the reason.
+// runs the tests there with a private program folder and nothing of the user's session: the home
+// folder, the XDG folders and the runtime folder lie in the test run's folder, and there is no
+// session bus. Without Xvfb or openbox the suite is skipped (exit code 77), except under CI
+// (CI=true), where the window-manager checks must have run: there it fails with the reason.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
         std::cerr << "--screen wants WIDTHxHEIGHT, not " << size << "\n";
         return 2;
     }
+    // Before anything starts: the X server, the window manager and every program the tests start
+    // find their home folder, XDG folders and program folder in the run's folder.
+    sqtest::keepSessionInRunFolder();
+    const std::string data = sqtest::dataHome();
+    QDir().mkpath(QString::fromStdString(data));
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     sqtest::DesktopSession desktop(width, height, !bare);
     if (!desktop.ready()) {
         if (underCi()) {
@@ -55,10 +62,6 @@ int main(int argc, char** argv) {
     std::cout << "Desktop " << size << " on display " << desktop.display()
               << (bare ? " without a window manager\n" : " with openbox\n");
     if (bare) setenv("SQ_DESKTOP_BARE", "1", 1);
-    const std::string home = sqtest::dataHome();
-    QDir().mkpath(QString::fromStdString(home));
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    sqtest::useRunsOwnRuntimeFolder();
     setenv("DISPLAY", desktop.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result = 0;

@@ -161,7 +161,8 @@ bool DesktopSession::startServer(int width, int height) {
 }
 
 // The window manager runs a command once it manages the screen: it writes to a named pipe the
-// session waits on. Its settings are its installed defaults, not the user's.
+// session waits on. Its settings are its installed defaults, not the user's, and the log it keeps in
+// its cache lies with the session's other logs.
 bool DesktopSession::startWindowManager() {
     const std::string ready = m_folder + "/ready";
     if (mkfifo(ready.c_str(), 0600) != 0) {
@@ -171,7 +172,8 @@ bool DesktopSession::startWindowManager() {
     const int fd = open(ready.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     m_windowManager = spawn({"openbox", "--sm-disable", "--startup", "sh -c 'echo up > " + ready + "'"},
                             m_folder + "/openbox.log", -1,
-                            {"DISPLAY=" + m_display, "XDG_CONFIG_HOME=" + m_folder + "/config"});
+                            {"DISPLAY=" + m_display, "XDG_CONFIG_HOME=" + m_folder + "/config",
+                             "XDG_CACHE_HOME=" + m_folder + "/cache"});
     const std::string answer = fd >= 0 ? readLine(fd, m_windowManager) : std::string();
     if (fd >= 0) close(fd);
     if (answer != "up\n") {

@@ -33,6 +33,13 @@ bool isFolder(const char* path) {
     return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Names `folder` in `variable`, made private to the user as a runtime folder must be.
+void usePrivateFolder(const char* variable, const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+    ::chmod(folder.c_str(), 0700);
+    ::setenv(variable, folder.c_str(), 1);
+}
+
 // Gives the owner every right on `folder` and each folder below it, so that a folder a test left
 // closed can be emptied.
 void openFolders(const fs::path& folder) {
@@ -94,8 +101,18 @@ std::string dataHome() {
 
 void useRunsOwnRuntimeFolder() {
     if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given && *given) return;
-    const std::string folder = runFolder().path() + "/runtime";
-    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    usePrivateFolder("XDG_RUNTIME_DIR", runFolder().path() + "/runtime");
+}
+
+void keepSessionInRunFolder() {
+    const std::string home = runFolder().path() + "/home";
+    usePrivateFolder("HOME", home);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
+    usePrivateFolder("XDG_RUNTIME_DIR", runFolder().path() + "/runtime");
+    // An address no bus answers at: Qt's library then connects to none and starts none.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 OwnedFolder::~OwnedFolder() {

@@ -44,6 +44,12 @@ std::string dataHome();
 // Qt would otherwise make one in the temporary folder and leave it there. Called before the
 // application object is made.
 void useRunsOwnRuntimeFolder();
+// Points all that programs take from the user's session into the test run's folder, so that neither
+// the test program nor the programs it starts write in the user's home: HOME, the XDG folders of
+// settings, caches and state, a private runtime folder (even where the session names one), and no
+// session bus, whose autolaunch would write into the home folder and start a bus of its own.
+// Called before the application object is made and before any program is started.
+void keepSessionInRunFolder();
 
 // A shell command's exit status (-1 when it could not run or did not exit) and what it wrote, its
 // standard output and standard error together.
