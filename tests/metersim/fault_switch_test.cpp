@@ -100,7 +100,7 @@ TEST_F(FaultTest, aHungInstrumentKeepsItsReplyUntilItWakes) {
         EXPECT_TRUE(exchange(request(0x81, {0x24})).empty());
         EXPECT_EQ(sim->state().contrast, contrast) << "a hung instrument acts on nothing";
         EXPECT_EQ(sim->requests().back().outcome, Outcome::Silent);
-        EXPECT_EQ(sim->replies().back().fault, "kept");
+        sim->clearLog();
 
         if (!afterCalibration) {
             sim->wake();
@@ -115,7 +115,9 @@ TEST_F(FaultTest, aHungInstrumentKeepsItsReplyUntilItWakes) {
             EXPECT_EQ(replies[1].code, 0x00);
         }
         EXPECT_FALSE(sim->hung());
-        EXPECT_EQ(sim->replies()[1].wire, identifyReply()) << "the kept reply's log shows it went out";
+        ASSERT_FALSE(sim->replies().empty());
+        EXPECT_EQ(sim->replies().back().fault, "kept");
+        EXPECT_EQ(sim->replies().back().wire, identifyReply());
         EXPECT_EQ(exchange(kIdentify), identifyReply()) << "only once";
     }
 }

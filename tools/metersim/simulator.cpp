@@ -501,7 +501,10 @@ bool Simulator::hangsAt(uint8_t c) {
 }
 
 void Simulator::sendKept() {
-    for (size_t i : m_kept) dispatch(m_replies[i], {{0, m_replies[i].frame}});
+    for (SentReply& sent : m_kept) {
+        dispatch(sent, {{0, sent.frame}});
+        m_replies.push_back(std::move(sent));
+    }
     m_kept.clear();
     m_sendKeptAfter.reset();
 }
@@ -592,8 +595,7 @@ void Simulator::queueReply(uint8_t c, const Bytes& data) {
     if (hangsAt(c)) m_hung = true;
     if (m_hung) {
         sent.fault = "kept";
-        m_kept.push_back(m_replies.size());
-        m_replies.push_back(std::move(sent));
+        m_kept.push_back(std::move(sent));
         return;
     }
     std::vector<Chunk> chunks = applyFaults(sent.frame, c, sent.fault);

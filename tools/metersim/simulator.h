@@ -176,8 +176,8 @@ public:
     // it keeps that reply, and until wake() it acts on no request (logged as Outcome::Silent) and
     // keeps whatever else it would send.
     void hangAtReply(int nth = 1, int code = kAnyCode);
-    // The instrument answers again. What it kept goes out as it was, in order: at once, or with
-    // `afterCode`, right after its next reply of that code.
+    // The instrument answers again. What it kept goes out as it was, in order (and is logged then,
+    // marked "kept"): at once, or with `afterCode`, right after its next reply of that code.
     void wake(std::optional<uint8_t> afterCode = std::nullopt);
     [[nodiscard]] bool hung() const { return m_hung; }
     // Removes every fault rule, failing write and hang not yet reached (latency, silence, windows and
@@ -263,7 +263,7 @@ private:
     };
     std::optional<HangRule> m_hangRule;
     bool m_hung = false;
-    std::vector<size_t> m_kept;  // indexes into m_replies, in order
+    std::vector<SentReply> m_kept;  // logged when they go out
     std::optional<uint8_t> m_sendKeptAfter;
 
     RequestReader m_reader;
