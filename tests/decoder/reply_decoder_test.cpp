@@ -246,6 +246,7 @@ protected:
 TEST_F(MemoryEndTest, endOfListReportsCompleteListAndAsksForTheSizes) {
     flags().ListingMemory = kTrue;
     shared().MemoryListRow = 3;
+    decoderState().MemoryListCount = 3;
     decodeReply(reply(0xFF, {0x0D}), host);
     EXPECT_EQ(host.memoryMessage, "Load Complete");
     EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
@@ -268,15 +269,22 @@ TEST_F(MemoryEndTest, emptyMemoryEndsTheListingWithoutSizeRequest) {
 }
 
 // The answers to doubled next-entry requests after the end, ends that come after a listing was given
-// up, and an earlier listing's ends that come before the first entry of a new one.
+// up, an earlier listing's ends that come before the first entry of a new one or before its last,
+// and an end that follows an entry lost on the line.
 TEST_F(MemoryEndTest, anEndReplyThatNoListingAwaitsChangesNothing) {
     struct Case {
         int16_t listing;
         uint8_t first;
+        int rows;   // listed so far
+        int count;  // records in the memory, as the newest entry said
     };
-    for (const Case c : {Case{kFalse, 0x0D}, Case{kFalse, 0x0C}, Case{kTrue, 0x0D}}) {
-        SCOPED_TRACE(testing::Message() << c.listing << " " << int(c.first));
+    for (const Case c : {Case{kFalse, 0x0D, 3, 3}, Case{kFalse, 0x0C, 0, 0}, Case{kTrue, 0x0D, 0, 3},
+                         Case{kTrue, 0x0D, 2, 3}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.listing << " " << int(c.first) << " " << c.rows << "/" << c.count);
         flags().ListingMemory = c.listing;
+        shared().MemoryListRow = c.rows;
+        decoderState().MemoryListCount = c.count;
         EXPECT_TRUE(decodeReply(reply(0xFF, {c.first}), host));
         EXPECT_EQ(flags().ListingMemory, c.listing);
     }
@@ -284,6 +292,15 @@ TEST_F(MemoryEndTest, anEndReplyThatNoListingAwaitsChangesNothing) {
     EXPECT_TRUE(host.sent.empty());
     EXPECT_EQ(host.memoryMessage, "Message");
     EXPECT_FALSE(timer1.enabled()) << "polling that something else paused stays paused";
+}
+
+// The listing's own entries, then its end: the end comes once the last entry is listed.
+TEST_F(MemoryEndTest, theEndAfterTheLastListedEntryEndsTheListing) {
+    flags().ListingMemory = kTrue;
+    for (uint8_t k = 1; k <= 3; ++k) decodeReply(memoryEntry(k, k == 1), host);
+    decodeReply(reply(0xFF, {0x0D}), host);
+    EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
+    EXPECT_EQ(flags().ListingMemory, kFalse);
 }
 
 TEST_F(ReplyDecoderTest, memorySizesAreSignedBigEndian) {

@@ -267,6 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
             LateCase{"nextEntryOfTheEarlierListingAfterTheNewFirstEntry",
                      [](auto& sim) { sim.hangAtReply(2, code::ReadMemoryInfoNext); },
                      [](auto& sim) { sim.wake(code::ReadMemoryInfo); }, Arrives::AfterTheNewFirstEntry},
+            // The instrument hangs at the earlier listing's end, after all its entries.
+            LateCase{"endOfTheEarlierListingAfterTheNewFirstEntry",
+                     [](auto& sim) { sim.hangAtReply(1, code::MemoryInfoEnd); },
+                     [](auto& sim) { sim.wake(code::ReadMemoryInfo); }, Arrives::AfterTheNewFirstEntry},
             LateCase{"firstEntryTwice",
                      [](auto& sim) { sim.duplicateReply(1, code::ReadMemoryInfo); },
                      {},
@@ -280,6 +284,26 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) ? "_everyRequestAnswered" : "");
     });
+
+// An entry that is lost on the line leaves a gap the instrument does not fill again: the entries
+// after it and the end of the list are not taken for this listing's, which ends with its time-out
+// and the rows before the gap. Memory clicked again lists every record.
+TEST_F(ListingTest, aListingThatLostAnEntryEndsWithItsTimeOutNotWithSuccess) {
+    Panel& p = startListed(5);
+    sim->corruptChecksum(2, metersim::code::ReadMemoryInfoNext);
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 60));
+    wait(5);
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Get Memory Information TimeOut Error !!!"});
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(2));
+    EXPECT_TRUE(p.Timer1.enabled());
+
+    dialogs->clear();
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 60));
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Get Memory Info OK !!!"});
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(5));
+}
 
 // The end replies to the doubled requests of one listing are still on their way when the box that
 // ended it is closed; a listing started at once after it must not take them for its own end.
