@@ -106,11 +106,25 @@ void decodeCalibrationDate(const ReplyFrame& f) {
     readClock(f.Data, shared().CalibrationDateTime);
 }
 
-// One entry of the memory list (0x0C starts the list, 0x0D continues it).
+// Whether an entry reply belongs to the listing that is on. A first entry (0x0C) starts its rows,
+// again when it comes twice. The instrument numbers its records 1 to RecordCount in list order, so
+// row r holds record r: a next entry (0x0D) is the listing's only as the record after its newest
+// row. One that comes before the first entry, repeats a row or skips ahead answers a request of an
+// earlier listing, or is a reply that came twice.
+bool isListingsEntry(uint8_t recordNumber, bool first) {
+    if (flags().ListingMemory != kTrue) return false;
+    const int32_t newestRow = shared().MemoryListRow;
+    return first || (newestRow > 0 && recordNumber == newestRow + 1);
+}
+
+// One entry of the memory list (0x0C starts the list, 0x0D continues it). An entry that is not the
+// listing's own adds no row and asks for nothing.
 void decodeMemoryEntry(const ReplyFrame& f, DecoderHost& host, bool first) {
     const auto& d = f.Data;
+    if (!isListingsEntry(d[7], first)) return;
     SharedState& s = shared();
-    s.MemoryListRow += 1;
+    s.MemoryListRow = first ? 1 : s.MemoryListRow + 1;
+    decoderState().MemoryListCount = d[8];
     s.ReplyWaitTicks = 0;
     if (first) skipOnError([&] { host.memoryGridReset(); });
     const int row = s.MemoryListRow;
@@ -131,11 +145,15 @@ void decodeMemoryEntry(const ReplyFrame& f, DecoderHost& host, bool first) {
 }
 
 // Whether an end reply (its first data byte `first`) is the end of the listing that is on. The
-// instrument answers in order, and a complete list's entries come before its end: an end that
-// reports a complete list before this listing's first entry answers a request of an earlier one.
+// instrument answers in order: an empty memory's end comes in place of the first entry, and a
+// complete list's end after its last entry (RecordNumber = RecordCount). A complete list's end
+// before this listing's last entry is listed answers a request of an earlier listing, or follows an
+// entry lost on the line; the listing then goes on to its time-out rather than end as complete.
 bool endsTheListing(uint8_t first) {
     if (flags().ListingMemory != kTrue) return false;
-    return first == kEmptyMemory || shared().MemoryListRow > 0;
+    if (first == kEmptyMemory) return true;
+    const int32_t rows = shared().MemoryListRow;
+    return rows > 0 && rows == decoderState().MemoryListCount;
 }
 
 // End of the memory list: it ends a listing that is on, once. An instrument that answers the

@@ -152,6 +152,7 @@ TEST_F(ReplyDecoderTest, calibrationDateKeepsAYearThatDoesNotFit) {
 }
 
 TEST_F(ReplyDecoderTest, memoryEntriesFillTheGridAndAskForTheNext) {
+    flags().ListingMemory = kTrue;
     host.grid.push_back({"9", "old", "9"});
     decodeReply(reply(0x0C, {0x07, 0xE6, 3, 30, 14, 5, 9, 1, 3}), host);
     decodeReply(reply(0x0D, {0x07, 0xE6, 3, 31, 8, 0, 0, 2, 3}), host);
@@ -165,8 +166,67 @@ TEST_F(ReplyDecoderTest, memoryEntriesFillTheGridAndAskForTheNext) {
 }
 
 TEST_F(ReplyDecoderTest, memoryEntryWithOversizedYearLeavesTheDateEmpty) {
+    flags().ListingMemory = kTrue;
     decodeReply(reply(0x0C, {0x80, 0x00, 3, 30, 14, 5, 9, 1, 1}), host);
     EXPECT_EQ(host.grid[1], (std::vector<std::string>{"1", "", "1"}));
+}
+
+// Entry k of a three-record list (a 0x0C reply for the first).
+ReplyFrame memoryEntry(uint8_t k, bool first = false) {
+    return reply(first ? 0x0C : 0x0D, {0x07, 0xE6, 3, k, 14, 5, 9, k, 3});
+}
+
+// Replies that answer an earlier listing's requests, or came twice: the rows and the wait count stay
+// as they were, and nothing is asked for.
+TEST_F(ReplyDecoderTest, anEntryThatIsNotTheListingsOwnAddsNoRowAndAsksForNothing) {
+    struct Case {
+        const char* name;
+        bool listing;
+        int newestRow;
+        ReplyFrame entry;
+    };
+    const Case cases[] = {
+        {"next entry, no listing on", false, 1, memoryEntry(2)},
+        {"first entry, no listing on", false, 0, memoryEntry(1, true)},
+        {"next entry before the first", true, 0, memoryEntry(2)},
+        {"next entry that repeats the newest row", true, 2, memoryEntry(2)},
+        {"next entry that skips a record", true, 1, memoryEntry(3)},
+        {"next entry of a record before the newest row", true, 2, memoryEntry(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flags().ListingMemory = c.listing ? kTrue : kFalse;
+        shared().MemoryListRow = c.newestRow;
+        shared().ReplyWaitTicks = 7;
+        host.grid.resize(1);
+        for (int r = 1; r <= c.newestRow; ++r)
+            host.grid.push_back({std::to_string(r), "listed", std::to_string(r)});
+        const auto rows = host.grid;
+
+        EXPECT_TRUE(decodeReply(c.entry, host));
+        EXPECT_EQ(host.grid, rows);
+        EXPECT_EQ(shared().MemoryListRow, c.newestRow);
+        EXPECT_EQ(shared().ReplyWaitTicks, 7);
+        EXPECT_TRUE(host.sent.empty());
+        EXPECT_EQ(host.memoryMessage, "Message");
+    }
+}
+
+// A first entry that comes again starts the rows anew at 1; the next entries follow it.
+TEST_F(ReplyDecoderTest, aRepeatedFirstEntryStartsTheRowsAgainAtOne) {
+    flags().ListingMemory = kTrue;
+    decodeReply(memoryEntry(1, true), host);
+    decodeReply(memoryEntry(2), host);
+    decodeReply(memoryEntry(1, true), host);
+    EXPECT_EQ(shared().MemoryListRow, 1);
+    ASSERT_EQ(host.grid.size(), 2u);
+    EXPECT_EQ(host.grid[1], (std::vector<std::string>{"1", "2022/03/01  14:05:09", "1"}));
+    decodeReply(memoryEntry(2), host);
+    decodeReply(memoryEntry(3), host);
+    ASSERT_EQ(host.grid.size(), 4u);
+    EXPECT_EQ(host.grid[3], (std::vector<std::string>{"3", "2022/03/03  14:05:09", "3"}));
+    EXPECT_EQ(host.sent, (std::vector<std::string>{"0D", "0D", "0D", "0D"}))
+        << "one after each entry but the last";
 }
 
 class MemoryEndTest : public ReplyDecoderTest {
@@ -186,6 +246,7 @@ protected:
 TEST_F(MemoryEndTest, endOfListReportsCompleteListAndAsksForTheSizes) {
     flags().ListingMemory = kTrue;
     shared().MemoryListRow = 3;
+    decoderState().MemoryListCount = 3;
     decodeReply(reply(0xFF, {0x0D}), host);
     EXPECT_EQ(host.memoryMessage, "Load Complete");
     EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
@@ -208,15 +269,22 @@ TEST_F(MemoryEndTest, emptyMemoryEndsTheListingWithoutSizeRequest) {
 }
 
 // The answers to doubled next-entry requests after the end, ends that come after a listing was given
-// up, and an earlier listing's ends that come before the first entry of a new one.
+// up, an earlier listing's ends that come before the first entry of a new one or before its last,
+// and an end that follows an entry lost on the line.
 TEST_F(MemoryEndTest, anEndReplyThatNoListingAwaitsChangesNothing) {
     struct Case {
         int16_t listing;
         uint8_t first;
+        int rows;   // listed so far
+        int count;  // records in the memory, as the newest entry said
     };
-    for (const Case c : {Case{kFalse, 0x0D}, Case{kFalse, 0x0C}, Case{kTrue, 0x0D}}) {
-        SCOPED_TRACE(testing::Message() << c.listing << " " << int(c.first));
+    for (const Case c : {Case{kFalse, 0x0D, 3, 3}, Case{kFalse, 0x0C, 0, 0}, Case{kTrue, 0x0D, 0, 3},
+                         Case{kTrue, 0x0D, 2, 3}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.listing << " " << int(c.first) << " " << c.rows << "/" << c.count);
         flags().ListingMemory = c.listing;
+        shared().MemoryListRow = c.rows;
+        decoderState().MemoryListCount = c.count;
         EXPECT_TRUE(decodeReply(reply(0xFF, {c.first}), host));
         EXPECT_EQ(flags().ListingMemory, c.listing);
     }
@@ -224,6 +292,15 @@ TEST_F(MemoryEndTest, anEndReplyThatNoListingAwaitsChangesNothing) {
     EXPECT_TRUE(host.sent.empty());
     EXPECT_EQ(host.memoryMessage, "Message");
     EXPECT_FALSE(timer1.enabled()) << "polling that something else paused stays paused";
+}
+
+// The listing's own entries, then its end: the end comes once the last entry is listed.
+TEST_F(MemoryEndTest, theEndAfterTheLastListedEntryEndsTheListing) {
+    flags().ListingMemory = kTrue;
+    for (uint8_t k = 1; k <= 3; ++k) decodeReply(memoryEntry(k, k == 1), host);
+    decodeReply(reply(0xFF, {0x0D}), host);
+    EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
+    EXPECT_EQ(flags().ListingMemory, kFalse);
 }
 
 TEST_F(ReplyDecoderTest, memorySizesAreSignedBigEndian) {

@@ -1,5 +1,7 @@
 // Memory listing and erase against the simulated instrument, in virtual time.
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 #include "link/requests.h"
 #include "mainwindow/panel_fixture.h"
@@ -138,6 +140,170 @@ INSTANTIATE_TEST_SUITE_P(Replies, ListingRepeats,
                                            RepeatCase{"emptyMemoryWithASlowEnd", 0, 0, true, false},
                                            RepeatCase{"emptyMemoryEveryRequestAnswered", 0, 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Replies that are not the listing's own: an earlier listing's replies that come after it was given
+// up and the user clicked Memory again, and replies that come twice. Each case ends with one box and
+// the instrument's rows, numbered from 1, against an instrument that ignores the receive pump's
+// doubled requests and against one that answers every request.
+enum class Arrives {
+    WhileNoListingIsOn,      // after the time-out, before the user clicks Memory again
+    BeforeTheNewFirstEntry,  // after the click, before the new listing's first entry
+    AfterTheNewFirstEntry,
+    Twice,  // the same reply comes twice in one listing
+};
+
+struct LateCase {
+    const char* name;
+    std::function<void(metersim::Simulator&)> fault;        // before the first listing
+    std::function<void(metersim::Simulator&)> beforeAgain;  // after the time-out box, before the click
+    Arrives arrives;
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ListingLateReplies : public ListingTest,
+                           public ::testing::WithParamInterface<std::tuple<LateCase, bool>> {
+protected:
+    // The reply the case makes late or doubled, as the instrument sent it.
+    const metersim::SentReply& theFaultyReply() const {
+        const auto& replies = sim->replies();
+        auto it =
+            std::find_if(replies.begin(), replies.end(), [](const auto& r) { return !r.fault.empty(); });
+        EXPECT_NE(it, replies.end());
+        return it == replies.end() ? replies.front() : *it;
+    }
+    // When the first entry went out that the instrument sent after `time`.
+    double firstEntrySentAfter(double time) const {
+        for (const auto& r : sim->replies())
+            if (r.code == metersim::code::ReadMemoryInfo && r.fault.empty() && r.time > time) return r.time;
+        return -1;
+    }
+};
+
+TEST_P(ListingLateReplies, takeNoRowOfAnotherListingAndEndWithOneMessage) {
+    const LateCase& c = std::get<0>(GetParam());
+    constexpr int n = 5;
+    const char* timeOut = "Get Memory Information TimeOut Error !!!";
+    Panel& p = startListed(n);
+    sim->setBaudRate(57600);  // so that replies sent together leave one after the other
+    if (std::get<1>(GetParam())) sim->setBusyWindow(0);
+    c.fault(*sim);
+    sim->clearLog();
+    double timedOutAt = -1;
+    dialogs->onMessage = [&](const MessageRequest& m) {
+        if (m.text == timeOut) timedOutAt = Runtime::get().now();
+    };
+
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 60));
+    const bool timesOut = c.arrives != Arrives::Twice;
+    ASSERT_EQ(timedOutAt >= 0, timesOut);
+    double clickedAt = -1;
+    if (timesOut) {
+        if (c.beforeAgain) c.beforeAgain(*sim);
+        if (c.arrives == Arrives::WhileNoListingIsOn) wait(5);
+        clickedAt = Runtime::get().now();
+        p.Toolbar1.click("Memory");
+        ASSERT_TRUE(waitFor([&] { return !listing(); }, 60));
+    }
+    wait(15);  // every reply still on its way has come and been decoded
+
+    const metersim::SentReply& faulty = theFaultyReply();
+    ASSERT_FALSE(faulty.wire.empty()) << "the reply went out";
+    switch (c.arrives) {
+        case Arrives::WhileNoListingIsOn:
+            ASSERT_GT(faulty.time, timedOutAt);
+            ASSERT_LT(faulty.time, clickedAt);
+            break;
+        case Arrives::BeforeTheNewFirstEntry:
+            ASSERT_GT(faulty.time, clickedAt);
+            ASSERT_LT(faulty.time, firstEntrySentAfter(clickedAt));
+            break;
+        case Arrives::AfterTheNewFirstEntry:
+            ASSERT_GT(faulty.time, firstEntrySentAfter(clickedAt));
+            break;
+        case Arrives::Twice:
+            ASSERT_EQ(faulty.fault, "duplicate");
+            break;
+    }
+
+    std::vector<std::string> boxes{"Get Memory Info OK !!!"};
+    if (timesOut) boxes.insert(boxes.begin(), timeOut);
+    EXPECT_EQ(dialogs->messageTexts(), boxes);
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(n));
+    EXPECT_FALSE(listing());
+    EXPECT_TRUE(p.Timer1.enabled());
+}
+
+namespace code = metersim::code;
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ListingLateReplies,
+    ::testing::Combine(
+        ::testing::Values(
+            // The instrument answers the earlier listing's repeated requests behind its late reply:
+            // further entries and end replies come late with it.
+            LateCase{"nextEntriesAndEndsOfTheEarlierListingBeforeTheNewFirstEntry",
+                     [](auto& sim) { sim.delayReply(30, 2, code::ReadMemoryInfoNext); },
+                     {},
+                     Arrives::BeforeTheNewFirstEntry},
+            LateCase{"endsOfTheEarlierListingBeforeTheNewFirstEntry",
+                     [](auto& sim) { sim.delayReply(30, 1, code::MemoryInfoEnd); },
+                     {},
+                     Arrives::BeforeTheNewFirstEntry},
+            LateCase{"firstEntryAndRestOfTheEarlierListingBeforeTheNewFirstEntry",
+                     [](auto& sim) { sim.delayReply(30, 1, code::ReadMemoryInfo); },
+                     {},
+                     Arrives::BeforeTheNewFirstEntry},
+            // The instrument hangs at the earlier listing's second next entry and sends it alone.
+            LateCase{"nextEntryOfTheEarlierListingWhileNoListingIsOn",
+                     [](auto& sim) { sim.hangAtReply(2, code::ReadMemoryInfoNext); },
+                     [](auto& sim) { sim.wake(); }, Arrives::WhileNoListingIsOn},
+            LateCase{"nextEntryOfTheEarlierListingBeforeTheNewFirstEntry",
+                     [](auto& sim) { sim.hangAtReply(2, code::ReadMemoryInfoNext); },
+                     [](auto& sim) { sim.wake(code::ReadMemorySize); }, Arrives::BeforeTheNewFirstEntry},
+            LateCase{"nextEntryOfTheEarlierListingAfterTheNewFirstEntry",
+                     [](auto& sim) { sim.hangAtReply(2, code::ReadMemoryInfoNext); },
+                     [](auto& sim) { sim.wake(code::ReadMemoryInfo); }, Arrives::AfterTheNewFirstEntry},
+            // The instrument hangs at the earlier listing's end, after all its entries.
+            LateCase{"endOfTheEarlierListingAfterTheNewFirstEntry",
+                     [](auto& sim) { sim.hangAtReply(1, code::MemoryInfoEnd); },
+                     [](auto& sim) { sim.wake(code::ReadMemoryInfo); }, Arrives::AfterTheNewFirstEntry},
+            LateCase{"firstEntryTwice",
+                     [](auto& sim) { sim.duplicateReply(1, code::ReadMemoryInfo); },
+                     {},
+                     Arrives::Twice},
+            LateCase{"nextEntryTwice",
+                     [](auto& sim) { sim.duplicateReply(2, code::ReadMemoryInfoNext); },
+                     {},
+                     Arrives::Twice}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_everyRequestAnswered" : "");
+    });
+
+// An entry that is lost on the line leaves a gap the instrument does not fill again: the entries
+// after it and the end of the list are not taken for this listing's, which ends with its time-out
+// and the rows before the gap. Memory clicked again lists every record.
+TEST_F(ListingTest, aListingThatLostAnEntryEndsWithItsTimeOutNotWithSuccess) {
+    Panel& p = startListed(5);
+    sim->corruptChecksum(2, metersim::code::ReadMemoryInfoNext);
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 60));
+    wait(5);
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Get Memory Information TimeOut Error !!!"});
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(2));
+    EXPECT_TRUE(p.Timer1.enabled());
+
+    dialogs->clear();
+    p.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([&] { return !listing(); }, 60));
+    EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Get Memory Info OK !!!"});
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(5));
+}
 
 // The end replies to the doubled requests of one listing are still on their way when the box that
 // ended it is closed; a listing started at once after it must not take them for its own end.

@@ -1,6 +1,8 @@
 // The program against the simulator on a pseudo-terminal, in real time: the real serial path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/requests.h"
 #include "mainwindow/panel.h"
 #include "mainwindow/pty_program_fixture.h"
@@ -103,6 +105,46 @@ TEST_F(RealTimePtyTest, memoryClickedInTheClockWindowEndsEachRoundWithOneMessage
         }
     }
     EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>(kRounds, "Get Memory Info OK !!!"));
+}
+
+// An instrument that answers every request hangs at the second entry of a listing and keeps it;
+// after the time-out the user clicks Memory again, and the instrument sends the kept entry right
+// after the new listing's first. The new listing takes only its own entries: one box, and the
+// records once each, numbered from 1.
+TEST_F(RealTimePtyTest, anEarlierListingsEntryAfterTheNewFirstEntryIsNotListed) {
+    constexpr int kRecords = 5;
+    sim.setBusyWindow(0);
+    sim.setBaudRate(57600);
+    for (int i = 1; i <= kRecords; ++i) sim.addRecord(metersim::makeRecord({2022, 3, i, 9, 30, i}, 60, {}));
+    Panel& panel = startProgram();
+    panel.Show();
+    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }));
+
+    sim.hangAtReply(1, CmdReadMemoryInfoNext);
+    panel.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([] { return flags().ListingMemory == kFalse; }));
+    ASSERT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Get Memory Information TimeOut Error !!!"});
+
+    sim.wake(CmdReadMemoryInfo);
+    panel.Toolbar1.click("Memory");
+    ASSERT_TRUE(waitFor([] { return flags().ListingMemory == kFalse; }));
+    EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Information TimeOut Error !!!",
+                                                                 "Get Memory Info OK !!!"}));
+    const auto& replies = sim.replies();
+    const auto kept =
+        std::find_if(replies.begin(), replies.end(), [](const auto& r) { return r.fault == "kept"; });
+    const auto newFirst = std::find_if(replies.rbegin(), replies.rend(),
+                                       [](const auto& r) { return r.code == CmdReadMemoryInfo; });
+    ASSERT_TRUE(kept != replies.end() && newFirst != replies.rend());
+    ASSERT_FALSE(kept->wire.empty());
+    ASSERT_GT(kept->time, newFirst->time) << "the kept entry came after the new first entry";
+    const FlexGrid& grid = panel.MemoryListGrid;
+    ASSERT_EQ(grid.Rows(), kRecords + 1);
+    for (int r = 1; r <= kRecords; ++r) {
+        EXPECT_EQ(grid.TextMatrix(r, 0), std::to_string(r));
+        EXPECT_EQ(grid.TextMatrix(r, 1), "2022/03/0" + std::to_string(r) + "  09:30:0" + std::to_string(r));
+        EXPECT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
+    }
 }
 
 }  // namespace

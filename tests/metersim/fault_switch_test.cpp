@@ -86,6 +86,42 @@ TEST_F(FaultTest, aLateReplyComesWholeAfterItsDelayAndTheNextWaitsBehindIt) {
     EXPECT_EQ(exchange(kIdentify), identifyReply()) << "only the first";
 }
 
+// The instrument hangs at the second identify reply: it keeps it, acts on nothing until it wakes,
+// and then sends it at once, or only after its next reply of a given code.
+TEST_F(FaultTest, aHungInstrumentKeepsItsReplyUntilItWakes) {
+    for (bool afterCalibration : {false, true}) {
+        SCOPED_TRACE(afterCalibration);
+        sim->clearLog();
+        sim->hangAtReply(2, 0x00);
+        EXPECT_EQ(exchange(kIdentify), identifyReply());
+        EXPECT_TRUE(exchange(kIdentify).empty());
+        EXPECT_TRUE(sim->hung());
+        const uint8_t contrast = sim->state().contrast;
+        EXPECT_TRUE(exchange(request(0x81, {0x24})).empty());
+        EXPECT_EQ(sim->state().contrast, contrast) << "a hung instrument acts on nothing";
+        EXPECT_EQ(sim->requests().back().outcome, Outcome::Silent);
+        sim->clearLog();
+
+        if (!afterCalibration) {
+            sim->wake();
+            wait(0.1);
+            EXPECT_EQ(readAll(), identifyReply());
+        } else {
+            sim->wake(0x13);
+            EXPECT_EQ(parseReplies(exchange(request(0x01))).at(0).code, 0x01) << "others go out as usual";
+            auto replies = parseReplies(exchange(request(0x13)));
+            ASSERT_EQ(replies.size(), 2u);
+            EXPECT_EQ(replies[0].code, 0x13);
+            EXPECT_EQ(replies[1].code, 0x00);
+        }
+        EXPECT_FALSE(sim->hung());
+        ASSERT_FALSE(sim->replies().empty());
+        EXPECT_EQ(sim->replies().back().fault, "kept");
+        EXPECT_EQ(sim->replies().back().wire, identifyReply());
+        EXPECT_EQ(exchange(kIdentify), identifyReply()) << "only once";
+    }
+}
+
 TEST_F(FaultTest, baudRatePacesLongRepliesLikeASerialLine) {
     sim->setBaudRate(57600);  // 5760 bytes a second: the 541-byte header takes about 94 ms
     sim->addRecord(makeRecord({2022, 3, 30, 14, 5, 9}, 60, std::vector<Point>(35)));

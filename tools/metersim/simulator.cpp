@@ -218,7 +218,7 @@ void Simulator::onFrame(const RequestFrame& f) {
 
 Outcome Simulator::handle(const RequestFrame& f) {
     if (!f.checksumOk) return Outcome::BadChecksum;
-    if (m_silent) return Outcome::Silent;
+    if (m_silent || m_hung) return Outcome::Silent;
     if (erasing()) return Outcome::Erasing;
     if (isWriteCode(f.code)) return handleWrite(f.code, f.data);
     return handleRead(f.code, f.data);
@@ -481,8 +481,37 @@ void Simulator::delayReply(double seconds, int nth, int c) {
     addFault({ReplyFault::Late, c, nth, 0, {}, seconds});
 }
 
+void Simulator::hangAtReply(int nth, int c) {
+    m_hangRule = HangRule{c, nth};
+}
+
+void Simulator::wake(std::optional<uint8_t> afterCode) {
+    m_hung = false;
+    m_sendKeptAfter = afterCode;
+    if (!afterCode) sendKept();
+}
+
+bool Simulator::hangsAt(uint8_t c) {
+    if (!m_hangRule) return false;
+    HangRule& r = *m_hangRule;
+    if (r.code != kAnyCode && r.code != c) return false;
+    if (++r.seen != r.nth) return false;
+    m_hangRule.reset();
+    return true;
+}
+
+void Simulator::sendKept() {
+    for (SentReply& sent : m_kept) {
+        dispatch(sent, {{0, sent.frame}});
+        m_replies.push_back(std::move(sent));
+    }
+    m_kept.clear();
+    m_sendKeptAfter.reset();
+}
+
 void Simulator::clearFaults() {
     m_rules.clear();
+    m_hangRule.reset();
     m_failingWrites.clear();
 }
 
@@ -560,11 +589,22 @@ std::vector<Simulator::Chunk> Simulator::applyFaults(const Bytes& frame, uint8_t
 }
 
 void Simulator::queueReply(uint8_t c, const Bytes& data) {
-    Bytes frame = buildReply(c, data);
     SentReply sent;
     sent.code = c;
-    sent.frame = frame;
-    std::vector<Chunk> chunks = applyFaults(frame, c, sent.fault);
+    sent.frame = buildReply(c, data);
+    if (hangsAt(c)) m_hung = true;
+    if (m_hung) {
+        sent.fault = "kept";
+        m_kept.push_back(std::move(sent));
+        return;
+    }
+    std::vector<Chunk> chunks = applyFaults(sent.frame, c, sent.fault);
+    dispatch(sent, std::move(chunks));
+    m_replies.push_back(std::move(sent));
+    if (m_sendKeptAfter == c) sendKept();
+}
+
+void Simulator::dispatch(SentReply& sent, std::vector<Chunk> chunks) {
     std::stable_sort(chunks.begin(), chunks.end(),
                      [](const Chunk& a, const Chunk& b) { return a.offset < b.offset; });
     double duration = pace(chunks);
@@ -575,7 +615,6 @@ void Simulator::queueReply(uint8_t c, const Bytes& data) {
         schedule(start + ch.offset, ch.bytes);
     }
     m_outputFreeAt = std::max(m_outputFreeAt, start + duration);
-    m_replies.push_back(std::move(sent));
 }
 
 double Simulator::pace(std::vector<Chunk>& chunks) const {

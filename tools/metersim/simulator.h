@@ -172,7 +172,16 @@ public:
     void cutReply(size_t keepBytes, int nth = 1, int code = kAnyCode);
     // The reply goes out whole, `seconds` later than it would; the replies after it wait behind it.
     void delayReply(double seconds, int nth = 1, int code = kAnyCode);
-    // Removes every fault rule and failing write (latency, silence and windows stay).
+    // The instrument hangs as it is about to send the nth reply of `code` (counted from this call):
+    // it keeps that reply, and until wake() it acts on no request (logged as Outcome::Silent) and
+    // keeps whatever else it would send.
+    void hangAtReply(int nth = 1, int code = kAnyCode);
+    // The instrument answers again. What it kept goes out as it was, in order (and is logged then,
+    // marked "kept"): at once, or with `afterCode`, right after its next reply of that code.
+    void wake(std::optional<uint8_t> afterCode = std::nullopt);
+    [[nodiscard]] bool hung() const { return m_hung; }
+    // Removes every fault rule, failing write and hang not yet reached (latency, silence, windows and
+    // a hang under way stay).
     void clearFaults();
 
     // ---- unsolicited output ----
@@ -214,6 +223,10 @@ private:
     void startErase();
     void finishErase();
     void queueReply(uint8_t c, const Bytes& data);
+    bool hangsAt(uint8_t c);
+    void sendKept();
+    // Puts a reply's chunks on the line after whatever is queued, and notes what went out.
+    void dispatch(SentReply& sent, std::vector<Chunk> chunks);
     std::vector<Chunk> applyFaults(const Bytes& frame, uint8_t c, std::string& faultName);
     // Spreads the chunks over the time the line takes to carry them; returns that time.
     double pace(std::vector<Chunk>& chunks) const;
@@ -243,6 +256,15 @@ private:
     std::set<uint8_t> m_failingWrites;
     uint8_t m_failureByte = 0x00;
     std::vector<RuleState> m_rules;
+    struct HangRule {
+        int code;
+        int nth;
+        int seen = 0;
+    };
+    std::optional<HangRule> m_hangRule;
+    bool m_hung = false;
+    std::vector<SentReply> m_kept;  // logged when they go out
+    std::optional<uint8_t> m_sendKeptAfter;
 
     RequestReader m_reader;
     std::function<void(const Bytes&)> m_out;
