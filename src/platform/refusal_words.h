@@ -21,12 +21,12 @@ struct WriteRefusalWords {
     std::string fileReadOnly;           // %1 the file
     std::string othersFile;             // %1 the file
     std::string othersLink;             // %1 the link
-    std::string backupInTheWay;         // %1 the file, %2 the copy
-    std::string oldContentInBackup;     // %1 the file, %2 the system's text, %3 the copy
+    std::string copyInTheWay;           // %1 the file, %2 the copy
+    std::string oldContentInCopy;       // %1 the file, %2 the system's text, %3 the copy
     std::string fileUnreadable;         // %1 the file
-    std::string othersBackupInTheWay;   // %1 the file, %2 the copy, %3 the copy's owner
+    std::string othersCopyInTheWay;     // %1 the file, %2 the copy, %3 the copy's owner
     std::string copyNameTaken;          // %1 the file, %2 the copy's name
-    std::string backupNotRemoved;       // %1 the file, %2 the system's text, %3 the copy
+    std::string copyNotRemoved;         // %1 the file, %2 the system's text, %3 the copy
 };
 
 // Where the words come from: called at each message, so a language chosen later is the one shown.

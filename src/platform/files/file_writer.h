@@ -18,7 +18,7 @@
 // - Any other file (a colleague's, one of a group the user is not in, one with other names, one whose
 //   ACL or attributes cannot be copied) is written in place, as editors do, so that it keeps its
 //   owner, group, permissions and links. Its old bytes are first copied into a temporary file,
-//   private to the user, which is flushed and only then takes the name backupNameOf(its name), so
+//   private to the user, which is flushed and only then takes the name copyNameOf(its name), so
 //   that whatever stands at that name is the old content whole; the folder is flushed. Then the new
 //   bytes are written into the file and flushed, the copy is removed and the folder is flushed once
 //   more, so that the copy of a save that ended does not come back after a power loss. A write that
@@ -52,7 +52,7 @@ enum class WriteMode { Replace, CreateOnly };
 
 // The name of the copy that a save in place keeps of the file `name` until the new bytes are on
 // disk: "<name>.sonoquant-backup", the name shortened at its start where the whole would be too long.
-[[nodiscard]] std::string backupNameOf(const std::string& name);
+[[nodiscard]] std::string copyNameOf(const std::string& name);
 
 // A file written in pieces and put in place by commit(). The path is looked at when the writer is
 // made; a target refused then, or at commit(), fails the write. Small writes are gathered in memory,

@@ -365,7 +365,7 @@ std::string makeInPlaceTarget(const std::string& path, const std::string& bytes)
 }
 
 // The plain words (write_target.h) of a copy of `path` that stands in the way of its save.
-std::string copyInTheWay(const std::string& path) {
+std::string plainWordsOfCopyInTheWay(const std::string& path) {
     return "copy\n" + path + ".sonoquant-backup\nof\n" + path + "\nin the way";
 }
 
@@ -391,7 +391,7 @@ TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOr
                              std::to_string(step));
                 const std::string dir = sqtest::makeTempDir("killed");
                 const std::string path = dir + "/survey.qvx";
-                const std::string backup = makeInPlaceTarget(path, old);
+                const std::string copy = makeInPlaceTarget(path, old);
                 const int result = sqtest::runInChild([&] {
                     int calls = 0;
                     writeSwitches().before = [&](WriteCall call, int fd) {
@@ -406,10 +406,10 @@ TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOr
                 });
                 completed = result == 0;
                 const std::string left = named(bytesAt(path));
-                const std::string kept = named(bytesAt(backup));
+                const std::string kept = named(bytesAt(copy));
                 EXPECT_TRUE(kept == "nothing" || kept == "the old bytes") << kept;
                 if (kept != "nothing") {
-                    EXPECT_TRUE(isPrivate(backup));
+                    EXPECT_TRUE(isPrivate(copy));
                 }
                 if (left != "the old bytes") {
                     EXPECT_TRUE(left == "the new bytes" || kept == "the old bytes") << left << ", " << kept;
@@ -418,9 +418,9 @@ TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOr
                 const sqtest::PlainRefusalWords words;
                 std::string reason;
                 EXPECT_FALSE(writeFileAtomic(path, "later", &reason));
-                EXPECT_EQ(reason, copyInTheWay(path));
+                EXPECT_EQ(reason, plainWordsOfCopyInTheWay(path));
                 EXPECT_EQ(named(bytesAt(path)), left);
-                EXPECT_EQ(named(bytesAt(backup)), kept);
+                EXPECT_EQ(named(bytesAt(copy)), kept);
             }
         }
         EXPECT_TRUE(completed);
@@ -442,9 +442,9 @@ TEST(FilePermissionsTest, whatStandsAtTheCopysNameIsToldAsWhatItIsAndWhoseItIs) 
         std::string reason;
     } cases[] = {
         {"the member's own copy", [&] { makeFile(copy, kMember.uid, kTeam, 0600, "older"); },
-         copyInTheWay(path)},
+         plainWordsOfCopyInTheWay(path)},
         {"a colleague's copy, private to them", [&] { makeFile(copy, kColleague.uid, kTeam, 0600, "older"); },
-         copyInTheWay(path) + ", 64102's"},
+         plainWordsOfCopyInTheWay(path) + ", 64102's"},
         {"a link", [&] { ASSERT_EQ(::symlink("survey.qvx", copy.c_str()), 0); },
          "name\n" + copy + "\nof the copy of\n" + path + "\ntaken"},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(copy.c_str(), 0666), 0); },
@@ -491,19 +491,19 @@ TEST(FilePermissionsTest, aNameThatComesJustBeforeTheCopyTakesItIsLeftAndRefuses
         SCOPED_TRACE(kind.what);
         const std::string dir = sqtest::makeTempDir("copyname");
         const std::string path = dir + "/survey.qvx";
-        const std::string backup = makeInPlaceTarget(path, "old");
+        const std::string copy = makeInPlaceTarget(path, "old");
         const sqtest::ScopedWriteSwitches switches(kind.answers);
         const sqtest::PlainRefusalWords words;
         switches->before = [&](WriteCall call, int) {
-            if ((call == WriteCall::Rename || call == WriteCall::LinkName) && !fs::exists(backup))
-                std::ofstream(backup) << "meanwhile";
+            if ((call == WriteCall::Rename || call == WriteCall::LinkName) && !fs::exists(copy))
+                std::ofstream(copy) << "meanwhile";
             return 0;
         };
         std::string reason;
         EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
-        EXPECT_EQ(reason, copyInTheWay(path));
+        EXPECT_EQ(reason, plainWordsOfCopyInTheWay(path));
         EXPECT_EQ(bytesAt(path), "old");
-        EXPECT_EQ(bytesAt(backup), "meanwhile");
+        EXPECT_EQ(bytesAt(copy), "meanwhile");
         EXPECT_EQ(namesIn(dir),
                   (std::set<std::string>{"survey.qvx", "survey.qvx.second", "survey.qvx.sonoquant-backup"}));
     }
@@ -530,14 +530,14 @@ TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFl
             SCOPED_TRACE(c.what);
             const std::string dir = sqtest::makeTempDir("order");
             const std::string path = dir + "/survey.qvx";
-            const std::string backup = makeInPlaceTarget(path, "old bytes");
+            const std::string copy = makeInPlaceTarget(path, "old bytes");
             const sqtest::ScopedWriteSwitches switches;
             const sqtest::PlainRefusalWords words;
             switches->removeName = c.removeName;
             std::vector<std::string> order;
             bool removed = false;
             switches->before = [&](WriteCall call, int fd) {
-                const bool copyWhole = bytesAt(backup) == "old bytes" && isPrivate(backup);
+                const bool copyWhole = bytesAt(copy) == "old bytes" && isPrivate(copy);
                 const bool intoFile = isFileOf(fd, path);
                 if (call == WriteCall::CopyContent && intoFile)
                     order.push_back(copyWhole ? "new bytes in" : "no copy");
@@ -560,13 +560,13 @@ TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFl
             if (c.removeName != 0) expected.pop_back();  // nothing was removed to flush
             EXPECT_EQ(order, expected);
             EXPECT_EQ(bytesAt(path), "new bytes");
-            EXPECT_EQ(bytesAt(backup), c.copyLeft ? "old bytes" : "nothing");
+            EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
             if (c.removeName == 0 && c.laterFlush == 0) {
                 EXPECT_TRUE(written) << reason;
                 continue;
             }
             EXPECT_FALSE(written);
-            EXPECT_EQ(reason, path + "\nwritten, but " + std::strerror(EIO) + ", copy left:\n" + backup);
+            EXPECT_EQ(reason, path + "\nwritten, but " + std::strerror(EIO) + ", copy left:\n" + copy);
         }
     });
 }
@@ -615,7 +615,7 @@ TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesT
         const char* what;
         int restore;  // what putting the old bytes back answers
         std::string reason;
-        bool backupLeft;
+        bool copyLeft;
     } cases[] = {
         {"the old bytes put back", 0, std::strerror(ENOSPC), false},
         {"the old bytes cannot be put back", EIO, "", true},
@@ -625,8 +625,8 @@ TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesT
         SCOPED_TRACE(c.what);
         const std::string dir = sqtest::makeTempDir("midway");
         const std::string path = dir + "/survey.qvx";
-        const std::string backup = path + ".sonoquant-backup";
-        ASSERT_EQ(makeInPlaceTarget(path, "old bytes"), backup);
+        const std::string copy = path + ".sonoquant-backup";
+        ASSERT_EQ(makeInPlaceTarget(path, "old bytes"), copy);
         const sqtest::ScopedWriteSwitches switches;
         int copies = 0;
         switches->before = [&](WriteCall call, int fd) {
@@ -641,11 +641,11 @@ TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesT
         std::string reason;
         EXPECT_FALSE(writeFileAtomic(path, "new bytes", &reason));
         const std::string expected =
-            c.backupLeft ? path + "\nnot whole: " + std::strerror(ENOSPC) + ", old content in\n" + backup
-                         : c.reason;
+            c.copyLeft ? path + "\nnot whole: " + std::strerror(ENOSPC) + ", old content in\n" + copy
+                       : c.reason;
         EXPECT_EQ(reason, expected);
-        EXPECT_EQ(bytesAt(backup), c.backupLeft ? "old bytes" : "nothing");
-        if (!c.backupLeft) {
+        EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
+        if (!c.copyLeft) {
             EXPECT_EQ(bytesAt(path), "old bytes");
         }
     }
