@@ -54,8 +54,12 @@ std::string wordsOf(const WriteRefusal& refusal, const WriteRefusalWords& words)
             return fillInLines(words.copyNameTaken, {subject, copy}, {1, 2});
         case RefusalCause::OldContentInCopy:
             return fillInLines(words.oldContentInCopy, {subject, system, copy}, {1, 3});
+        case RefusalCause::FileUnchangedCopyLeft:
+            return fillInLines(words.fileUnchangedCopyLeft, {subject, system, copy}, {1, 3});
         case RefusalCause::CopyNotRemoved:
             return fillInLines(words.copyNotRemoved, {subject, system, copy}, {1, 3});
+        case RefusalCause::CopyRemovalNotFlushed:
+            return fillInLines(words.copyRemovalNotFlushed, {subject, system, copy}, {1, 3});
         case RefusalCause::System:
             break;
     }

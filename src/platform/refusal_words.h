@@ -1,8 +1,8 @@
 #pragma once
 // The words a write's refusal is told in (platform/files/write_refusal.h says why a write was
-// refused). The platform layer has no texts of its own: the words come from a registration (the
-// language texts register theirs at start-up). Without one, and where only the system knows the
-// cause, a refusal is told in the system's own text.
+// refused), and those of a copy that a save which succeeded left beside its file. The platform layer has no
+// texts of its own: the words come from a registration (the language texts register theirs at start-up).
+// Without one, and where only the system knows the cause, a refusal is told in the system's own text.
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +27,8 @@ struct WriteRefusalWords {
     std::string othersCopyInTheWay;     // %1 the file, %2 the copy, %3 the copy's owner
     std::string copyNameTaken;          // %1 the file, %2 the copy's name
     std::string copyNotRemoved;         // %1 the file, %2 the system's text, %3 the copy
+    std::string copyRemovalNotFlushed;  // %1 the file, %2 the system's text, %3 the copy
+    std::string fileUnchangedCopyLeft;  // %1 the file, %2 the system's text, %3 the copy
 };
 
 // Where the words come from: called at each message, so a language chosen later is the one shown.

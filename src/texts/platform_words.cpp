@@ -23,7 +23,9 @@ WriteRefusalWords writeRefusalWords(const LanguageTexts& table) {
             .fileUnreadable = table.TxtFileUnreadable,
             .othersCopyInTheWay = table.TxtOthersCopyInTheWay,
             .copyNameTaken = table.TxtCopyNameTaken,
-            .copyNotRemoved = table.TxtCopyNotRemoved};
+            .copyNotRemoved = table.TxtCopyNotRemoved,
+            .copyRemovalNotFlushed = table.TxtCopyRemovalNotFlushed,
+            .fileUnchangedCopyLeft = table.TxtFileUnchangedCopyLeft};
 }
 
 void registerWriteRefusalWords() {

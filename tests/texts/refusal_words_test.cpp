@@ -21,13 +21,14 @@ namespace {
 TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
     const auto entries = sq::textEntries();
     std::vector<std::string> lastNames;
-    for (std::size_t i = entries.size() - 13; i < entries.size(); ++i)
+    for (std::size_t i = entries.size() - 15; i < entries.size(); ++i)
         lastNames.emplace_back(entries[i].name);
     EXPECT_EQ(lastNames, (std::vector<std::string>{
                              "TxtSaveError", "TxtFolderTakesNoNewFiles", "TxtOthersFileInSharedFolder",
                              "TxtOthersLinkInSharedFolder", "TxtFolderUnreachable", "TxtNoFileBesideIt",
                              "TxtFileReadOnly", "TxtCopyInTheWay", "TxtOldContentInCopy", "TxtFileUnreadable",
-                             "TxtOthersCopyInTheWay", "TxtCopyNameTaken", "TxtCopyNotRemoved"}));
+                             "TxtOthersCopyInTheWay", "TxtCopyNameTaken", "TxtCopyNotRemoved",
+                             "TxtCopyRemovalNotFlushed", "TxtFileUnchangedCopyLeft"}));
 
     const std::string team = "/srv/team/a-survey.qvx";
     const std::string copy = team + ".sonoquant-backup";
@@ -45,6 +46,8 @@ TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
     const sq::WriteRefusal taken{EEXIST, sq::RefusalCause::CopyNameTaken, team, copy};
     const sq::WriteRefusal kept{ENOSPC, sq::RefusalCause::OldContentInCopy, team, copy};
     const sq::WriteRefusal left{EIO, sq::RefusalCause::CopyNotRemoved, team, copy};
+    const sq::WriteRefusal mayComeBack{EIO, sq::RefusalCause::CopyRemovalNotFlushed, team, copy};
+    const sq::WriteRefusal unchanged{ENOSPC, sq::RefusalCause::FileUnchangedCopyLeft, team, copy};
     const std::string noSpace = std::strerror(ENOSPC);
     sq::setWriteRefusalWords({});
     EXPECT_EQ(sq::refusalText(kept), noSpace + "\n" + copy);
@@ -87,12 +90,29 @@ TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
                   ". It may hold this save only in part. Its content from before the save "
                   "is kept whole in the copy\n" +
                   copy + "\nKeep what you need of the two files, then remove the copy.");
-    EXPECT_EQ(sq::refusalText(left),
-              team +
-                  "\nholds the new content, but the copy of its old content that the save "
-                  "kept could not be removed for good: " +
-                  std::strerror(EIO) + ". If the copy is still there, remove it before you save again:\n" +
-                  copy);
+    EXPECT_EQ(
+        sq::refusalText(left),
+        team +
+            "\nholds its new content, whole. The copy of its old content that the save kept could not be "
+            "removed: " +
+            std::strerror(EIO) + ". It stays at\n" + copy +
+            "\nRemove it once you no longer need it: until then, a save that writes this file in place is "
+            "refused.");
+    EXPECT_EQ(
+        sq::refusalText(mayComeBack),
+        team +
+            "\nholds its new content, whole. The copy of its old content that the save kept was removed, "
+            "but the removal may not be on the disk yet: " +
+            std::strerror(EIO) + ". After a power loss the copy may come back at\n" + copy +
+            "\nShould it come back, remove it: while it is there, a save that writes this file in place is "
+            "refused.");
+    EXPECT_EQ(
+        sq::refusalText(unchanged),
+        team + "\nwas not changed, as the save failed: " + noSpace +
+            ". It holds its old content, whole. The copy of that content that the save kept could not be "
+            "removed for good: it may stay, or come back after a power loss, at\n" +
+            copy +
+            "\nIf it is there, remove it: while it is, a save that writes this file in place is refused.");
     EXPECT_EQ(sq::refusalText(folder), "The folder /srv/team takes no new files: Permission denied.");
     EXPECT_EQ(sq::refusalText(file),
               team + " belongs to another user in a shared folder: it is not written over.");

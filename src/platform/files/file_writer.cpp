@@ -27,6 +27,13 @@ int openSeen(int folder, const std::string& name, const struct stat& seen, int a
     return sameFile(st, seen) ? 0 : ENOENT;
 }
 
+// The refusal of a save that failed with `error` while the file kept its old content whole: the
+// system's, unless the copy of that content may stay (`left`), which it then names.
+WriteRefusal fileUnchanged(int error, const std::string& file, const WriteRefusal& left) {
+    if (!left.refused()) return systemRefusal(error, file);
+    return {error, RefusalCause::FileUnchangedCopyLeft, file, left.copy};
+}
+
 }  // namespace
 
 std::string copyNameOf(const std::string& name) {
@@ -178,16 +185,25 @@ WriteRefusal AtomicFileWriter::keepCopy(int old, const std::string& copyName, Te
         WriteRefusal inTheWay = copyInTheWay(copyName);
         return inTheWay.refused() ? inTheWay : systemRefusal(EEXIST, m_place.pathOf(copyName));
     }
-    if (error != 0) return systemRefusal(error, m_place.pathOf(m_place.name()));
-    if ((error = copy.flushFolder()) != 0) {
-        (void)removeName(m_place.folder(), copyName);
-        return systemRefusal(error, m_place.pathOf(m_place.name()));
-    }
+    const std::string file = m_place.pathOf(m_place.name());
+    if (error != 0) return systemRefusal(error, file);
+    if ((error = copy.flushFolder()) != 0) return fileUnchanged(error, file, removeCopy(copyName, copy));
     return {};
 }
 
-// The copy goes once the new bytes are on disk, or the old ones are back; the folder is flushed after
-// its removal, so that a copy of a save that ended never comes back after a power loss.
+// Removes the copy and flushes the folder after it, so that it does not come back after a power
+// loss: nothing once it is gone for good, else why it may still stand.
+WriteRefusal AtomicFileWriter::removeCopy(const std::string& copyName, const TemporaryFile& copy) const {
+    const std::string file = m_place.pathOf(m_place.name());
+    if (const int error = removeName(m_place.folder(), copyName))
+        return {error, RefusalCause::CopyNotRemoved, file, m_place.pathOf(copyName)};
+    if (const int error = copy.flushFolder())
+        return {error, RefusalCause::CopyRemovalNotFlushed, file, m_place.pathOf(copyName)};
+    return {};
+}
+
+// The copy goes once the new bytes are on disk, or the old ones are back. A copy that cannot go for
+// good fails no save whose new bytes are on disk: copyLeft() names it.
 WriteRefusal AtomicFileWriter::writeInPlace(int old) {
     const std::string file = m_place.pathOf(m_place.name());
     const std::string copyName = copyNameOf(m_place.name());
@@ -197,10 +213,9 @@ WriteRefusal AtomicFileWriter::writeInPlace(int old) {
     if (error == 0) error = flushFile(old);
     if (error != 0 && (copyContent(copy.fd(), old) != 0 || flushFile(old) != 0))
         return {error, RefusalCause::OldContentInCopy, file, m_place.pathOf(copyName)};
-    int removed = removeName(m_place.folder(), copyName);
-    if (removed == 0) removed = copy.flushFolder();
-    if (error != 0) return systemRefusal(error, file);
-    if (removed != 0) return {removed, RefusalCause::CopyNotRemoved, file, m_place.pathOf(copyName)};
+    WriteRefusal left = removeCopy(copyName, copy);
+    if (error != 0) return fileUnchanged(error, file, left);
+    m_copyLeft = std::move(left);
     return {};
 }
 

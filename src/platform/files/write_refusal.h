@@ -35,11 +35,14 @@ enum class RefusalCause {
     OthersFileInSharedFolder,  // the file at the name is another user's, in a shared folder
     OthersLinkInSharedFolder,  // a link on the way is another user's, in a shared folder
     FileUnreadable,            // the user may write the file at the name but not read it
-    CopyInTheWay,              // the user's copy that a save which did not end kept of the file is there
+    CopyInTheWay,              // the user's copy of the file's old content, kept by an earlier save, is there
     OthersCopyInTheWay,        // the same, but another user's (copyOwner)
     CopyNameTaken,             // something that is no such copy stands at the copy's name
     OldContentInCopy,          // the file was not written whole; its old content is in the copy
-    CopyNotRemoved,            // the file was written, but its copy could not be removed for good
+    FileUnchangedCopyLeft,     // the file holds its old content whole, but the copy may stay
+    // What a save that succeeded left (AtomicFileWriter::copyLeft()): the file holds the new content.
+    CopyNotRemoved,         // the copy could not be removed
+    CopyRemovalNotFlushed,  // the copy was removed, but the removal may not outlive a power loss
 };
 
 struct WriteRefusal {

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/fill_in.h"
+#include "platform/refusal_words.h"
 #include "platform/text_file.h"
 #include "support/acl_files.h"
 #include "support/child_process.h"
@@ -509,21 +511,33 @@ TEST(FilePermissionsTest, aNameThatComesJustBeforeTheCopyTakesItIsLeftAndRefuses
     }
 }
 
-// While a save in place writes, the file's old bytes are always somewhere on disk: the copy stands,
-// whole and flushed, when the new bytes go into the file and when they are flushed; it goes only
-// after that, and the folder is flushed after its removal, before the save says it succeeded, so
-// that a power loss cannot bring back the copy of a save that ended. A removal that fails, or whose
-// flush fails, is told with the file, which holds the new bytes, and the copy it may have left.
+// The bytes of the file open as `fd`, up to 64 KiB.
+std::string bytesOf(int fd) {
+    std::string bytes(64 * 1024, '\0');
+    const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+}
+
+// While a save in place writes, the file's old bytes are always somewhere on disk: the copy holds
+// them and is flushed before it takes its name, and it stands there, whole and flushed, when the new
+// bytes go into the file and when they are flushed; it goes only after that, and the folder is
+// flushed after its removal, before the save says it succeeded, so that a power loss cannot bring
+// back the copy of a save that ended. A removal that fails, or whose flush fails, fails no save: the
+// file holds the new bytes, on disk, and the writer names the copy it may have left.
 TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFlushesItsRemoval) {
     const struct {
         const char* what;
         int removeName;  // what the copy's removal answers
         int laterFlush;  // what the folder's flush after it answers
         bool copyLeft;
+        std::string left;  // what the writer says it left, in plain words (%1 the file, %2 the copy)
     } cases[] = {
-        {"a save that ends", 0, 0, false},
-        {"a copy that cannot be removed", EIO, 0, true},
-        {"a removal whose flush fails", 0, EIO, false},
+        {"a save that ends", 0, 0, false, ""},
+        {"a copy that cannot be removed", EIO, 0, true,
+         std::string("%1\nwritten, but ") + std::strerror(EIO) + ", copy left:\n%2"},
+        {"a removal whose flush fails", 0, EIO, false,
+         std::string("%1\nwritten, but ") + std::strerror(EIO) + ", copy may come back:\n%2"},
     };
     sqtest::withEachTemporaryKind([&](bool) {
         for (const auto& c : cases) {
@@ -539,6 +553,10 @@ TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFl
             switches->before = [&](WriteCall call, int fd) {
                 const bool copyWhole = bytesAt(copy) == "old bytes" && isPrivate(copy);
                 const bool intoFile = isFileOf(fd, path);
+                if (call == WriteCall::FlushFile && !intoFile)
+                    order.push_back(bytesOf(fd) == "old bytes" ? "flush copy" : "flush a copy not whole");
+                if (call == WriteCall::Rename || call == WriteCall::LinkName)
+                    order.push_back(fs::exists(copy) ? "copy named again" : "copy takes its name");
                 if (call == WriteCall::CopyContent && intoFile)
                     order.push_back(copyWhole ? "new bytes in" : "no copy");
                 if (call == WriteCall::FlushFile && intoFile)
@@ -553,20 +571,19 @@ TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFl
                 }
                 return 0;
             };
-            std::string reason;
-            const bool written = writeFileAtomic(path, "new bytes", &reason);
-            std::vector<std::string> expected{"flush folder with the copy", "new bytes in", "flush file",
-                                              "remove copy", "flush folder"};
+            AtomicFileWriter writer(path);
+            writer.write("new bytes");
+            EXPECT_TRUE(writer.commit()) << refusalText(writer.refusal());
+            std::vector<std::string> expected{
+                "flush copy",   "copy takes its name", "flush folder with the copy",
+                "new bytes in", "flush file",          "remove copy",
+                "flush folder"};
             if (c.removeName != 0) expected.pop_back();  // nothing was removed to flush
             EXPECT_EQ(order, expected);
             EXPECT_EQ(bytesAt(path), "new bytes");
             EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
-            if (c.removeName == 0 && c.laterFlush == 0) {
-                EXPECT_TRUE(written) << reason;
-                continue;
-            }
-            EXPECT_FALSE(written);
-            EXPECT_EQ(reason, path + "\nwritten, but " + std::strerror(EIO) + ", copy left:\n" + copy);
+            EXPECT_EQ(writer.copyLeft().refused() ? refusalText(writer.copyLeft()) : "",
+                      fillIn(c.left, {path, copy}));
         }
     });
 }
@@ -609,43 +626,61 @@ TEST(FilePermissionsTest, whatASaveMakesBesideAPrivateFileIsPrivateAtEveryStep) 
 }
 
 // A save in place whose new bytes cannot all be written puts the old ones back and says why; where
-// even that fails, the copy of the old bytes stays beside the file and the message names it.
+// even that fails, the copy of the old bytes stays beside the file and the message names it. A file
+// whose old bytes are back whole, or were never touched, is said to be unchanged, and a copy that
+// may stay beside it (its removal failed, or the folder's flush after it) is named.
 TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesTheirCopy) {
+    const std::string noSpace = std::strerror(ENOSPC);
+    const std::string io = std::strerror(EIO);
     const struct {
         const char* what;
-        int restore;  // what putting the old bytes back answers
-        std::string reason;
+        bool fullDisk;       // the disk fills while the new bytes go into the file
+        int restore;         // what putting the old bytes back answers
+        int copyFlush;       // what the folder's flush after the copy took its name answers
+        int removal;         // what the copy's removal answers
+        int removalFlush;    // what the folder's flush after that answers
+        std::string reason;  // in plain words: %1 the file, %2 the copy
         bool copyLeft;
     } cases[] = {
-        {"the old bytes put back", 0, std::strerror(ENOSPC), false},
-        {"the old bytes cannot be put back", EIO, "", true},
+        {"the old bytes put back", true, 0, 0, 0, 0, noSpace, false},
+        {"the old bytes cannot be put back", true, EIO, 0, 0, 0,
+         "%1\nnot whole: " + noSpace + ", old content in\n%2", true},
+        {"the old bytes put back, the copy not removed", true, 0, 0, EIO, 0,
+         "%1\nunchanged: " + noSpace + ", copy left:\n%2", true},
+        {"the old bytes put back, the copy's removal not flushed", true, 0, 0, 0, EIO,
+         "%1\nunchanged: " + noSpace + ", copy left:\n%2", false},
+        {"the copy's name not flushed, the copy then removed", false, 0, EIO, 0, 0, io, false},
+        {"the copy's name not flushed, the copy not removed", false, 0, EIO, EIO, 0,
+         "%1\nunchanged: " + io + ", copy left:\n%2", true},
+        {"the copy's name not flushed, nor its removal", false, 0, EIO, 0, EIO,
+         "%1\nunchanged: " + io + ", copy left:\n%2", false},
     };
     const sqtest::PlainRefusalWords words;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = sqtest::makeTempDir("midway");
         const std::string path = dir + "/survey.qvx";
-        const std::string copy = path + ".sonoquant-backup";
-        ASSERT_EQ(makeInPlaceTarget(path, "old bytes"), copy);
+        const std::string copy = makeInPlaceTarget(path, "old bytes");
         const sqtest::ScopedWriteSwitches switches;
+        switches->removeName = c.removal;
         int copies = 0;
+        int folderFlushes = 0;
         switches->before = [&](WriteCall call, int fd) {
+            if (call == WriteCall::FlushFolder || call == WriteCall::FlushFileSystem)
+                return ++folderFlushes == 1 ? c.copyFlush : c.removalFlush;
             if (call != WriteCall::CopyContent) return 0;
             ++copies;
-            if (copies == 2) {  // the new bytes into the file: a part of them, then the disk is full
-                EXPECT_EQ(::pwrite(fd, "new", 3, 0), 3);
+            if (copies == 2 && c.fullDisk) {  // the new bytes into the file: a part, then the disk is full
+                EXPECT_EQ(::pwrite(fd, "NEW", 3, 0), 3);
                 return ENOSPC;
             }
             return copies == 3 ? c.restore : 0;
         };
         std::string reason;
         EXPECT_FALSE(writeFileAtomic(path, "new bytes", &reason));
-        const std::string expected =
-            c.copyLeft ? path + "\nnot whole: " + std::strerror(ENOSPC) + ", old content in\n" + copy
-                       : c.reason;
-        EXPECT_EQ(reason, expected);
+        EXPECT_EQ(reason, fillIn(c.reason, {path, copy}));
         EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
-        if (!c.copyLeft) {
+        if (c.restore == 0) {
             EXPECT_EQ(bytesAt(path), "old bytes");
         }
     }
