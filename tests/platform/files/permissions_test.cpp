@@ -387,6 +387,7 @@ TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOr
     };
     sqtest::withEachTemporaryKind([&](bool) {
         bool completed = false;
+        int cutFiles = 0;  // kills midway through the new bytes, which leave the file cut
         for (int step = 1; !completed && step < 100; ++step) {
             for (const bool midway : {false, true}) {
                 SCOPED_TRACE("killed " + std::string(midway ? "midway through" : "before") + " step " +
@@ -398,9 +399,10 @@ TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOr
                     int calls = 0;
                     writeSwitches().before = [&](WriteCall call, int fd) {
                         if (++calls != step) return 0;
-                        // Half of the bytes copied, as a kill in the middle of the copy leaves them.
+                        // A part of the bytes copied, as a kill in the middle of the copy leaves
+                        // them: the old bytes into the copy, the new ones into the file.
                         if (midway && call == WriteCall::CopyContent)
-                            (void)::pwrite(fd, old.data(), 70000, 0);
+                            (void)::pwrite(fd, (isFileOf(fd, path) ? mine : old).data(), 70000, 0);
                         ::raise(SIGKILL);
                         return 0;
                     };
@@ -416,6 +418,7 @@ TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOr
                 if (left != "the old bytes") {
                     EXPECT_TRUE(left == "the new bytes" || kept == "the old bytes") << left << ", " << kept;
                 }
+                if (left == "others (200000 bytes)") ++cutFiles;
                 if (kept == "nothing") continue;
                 const sqtest::PlainRefusalWords words;
                 std::string reason;
@@ -426,6 +429,7 @@ TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOr
             }
         }
         EXPECT_TRUE(completed);
+        EXPECT_EQ(cutFiles, 1);
     });
 }
 
