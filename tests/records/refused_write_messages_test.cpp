@@ -117,34 +117,38 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
              const std::string path = dir + "/record";
              EXPECT_TRUE(sq::writeFileAtomic(path, "old"));
              EXPECT_EQ(::chmod(path.c_str(), 0222), 0);
-             return std::pair{path, path +
-                                        " may be written but not read by you: its content could not be kept "
-                                        "during the save, so it is not written over."};
+             return std::pair{path,
+                              path +
+                                  " may be written but not read by you, and a save writes over only files "
+                                  "you may read, as it may need to keep their old content: it is not "
+                                  "written over. Give yourself read access to it (or ask its owner to), or "
+                                  "save under another name."};
          },
          false, true, 70, true},
-        {"the user's own copy of the file from a save that did not end",
+        {"the user's own copy of the file from an earlier save",
          [&](auto& dir) {
              const auto [path, copy] = withCopy(dir, ::geteuid());
-             return std::pair{path,
-                              path +
-                                  "\nis not written over, because a save of it did not end. Its content "
-                                  "from before that save is kept whole in the copy\n" +
-                                  copy +
-                                  "\nThe file itself may hold that save only in part. Keep what you need "
-                                  "of the two files, then remove the copy and save again."};
+             return std::pair{
+                 path, path +
+                           "\nis not written over, because your copy of its content from before an "
+                           "earlier save is still there:\n" +
+                           copy +
+                           "\nThe copy holds that content whole. Where that save was cut off, the file "
+                           "itself may hold that save only in part. Keep what you need of the two files, "
+                           "then remove the copy and save again."};
          },
          false, false, 57},
-        {"another user's copy of the file from a save that did not end",
+        {"another user's copy of the file from an earlier save",
          [&](auto& dir) {
              const auto [path, copy] = withCopy(dir, kAnotherUser);
-             return std::pair{path,
-                              path +
-                                  "\nis not written over, because a save of it by nobody did not end. Its "
-                                  "content from before that save is kept whole in a copy that belongs to "
-                                  "nobody:\n" +
-                                  copy +
-                                  "\nThe file itself may hold that save only in part. Ask nobody to keep "
-                                  "what is needed of the two files and to remove the copy, then save again."};
+             return std::pair{
+                 path, path +
+                           "\nis not written over, because a copy of its content from before an "
+                           "earlier save, which belongs to nobody, is still there:\n" +
+                           copy +
+                           "\nThe copy holds that content whole. Where that save was cut off, the file "
+                           "itself may hold that save only in part. Ask nobody to keep what is needed of "
+                           "the two files and to remove the copy, then save again."};
          },
          false, true, 57},
     };

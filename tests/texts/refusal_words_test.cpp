@@ -59,27 +59,33 @@ TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
               "/srv/ro/a.qvx is not written over: a save makes a new file beside it, and "
               "its folder takes none: Permission denied.");
     EXPECT_EQ(sq::refusalText(readOnly), team + " is read-only for you: it is not written over.");
-    EXPECT_EQ(sq::refusalText(writeOnly),
-              team +
-                  " may be written but not read by you: its content could not be kept "
-                  "during the save, so it is not written over.");
-    // Each path of a copy's message on a line of its own, whole.
+    // True of the user's own file too, which a save would replace keeping no copy.
+    EXPECT_EQ(
+        sq::refusalText(writeOnly),
+        team +
+            " may be written but not read by you, and a save writes over only files you may read, as it "
+            "may need to keep their old content: it is not written over. Give yourself read access to it "
+            "(or ask its owner to), or save under another name.");
+    // Each path of a copy's message on a line of its own, whole; the user's own copy is said to be
+    // theirs. The words fit a copy left by a save that was cut off, one that failed and one whose copy
+    // could not be removed.
     EXPECT_EQ(
         sq::refusalText(inTheWay),
         team +
-            "\nis not written over, because a save of it did not end. Its content from before that save "
-            "is kept whole in the copy\n" +
+            "\nis not written over, because your copy of its content from before an earlier save is still "
+            "there:\n" +
             copy +
-            "\nThe file itself may hold that save only in part. Keep what you need of the two files, then "
-            "remove the copy and save again.");
+            "\nThe copy holds that content whole. Where that save was cut off, the file itself may hold that "
+            "save only in part. Keep what you need of the two files, then remove the copy and save again.");
     EXPECT_EQ(
         sq::refusalText(othersInTheWay),
         team +
-            "\nis not written over, because a save of it by root did not end. Its content from before "
-            "that save is kept whole in a copy that belongs to root:\n" +
+            "\nis not written over, because a copy of its content from before an earlier save, which "
+            "belongs to root, is still there:\n" +
             copy +
-            "\nThe file itself may hold that save only in part. Ask root to keep what is needed of the two "
-            "files and to remove the copy, then save again.");
+            "\nThe copy holds that content whole. Where that save was cut off, the file itself may hold that "
+            "save only in part. Ask root to keep what is needed of the two files and to remove the copy, "
+            "then save again.");
     EXPECT_EQ(sq::refusalText(taken),
               team +
                   "\nis not written over: while a save writes the file, it keeps the file's old content in a "
