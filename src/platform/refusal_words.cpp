@@ -87,4 +87,13 @@ std::string refusalText(const WriteRefusal& refusal, RefusalSubject subject) {
     return text;
 }
 
+std::string pathNamedBy(const WriteRefusal& refusal) {
+    return refusalWords(refusal) ? refusal.subject : std::string();
+}
+
+std::string refusalOfFile(const std::string& path, const WriteRefusal& refusal) {
+    const std::string text = refusalText(refusal);
+    return pathNamedBy(refusal) == path ? text : path + "\n" + text;
+}
+
 }  // namespace sq

@@ -48,4 +48,12 @@ enum class RefusalSubject { Shown, Named };
 [[nodiscard]] std::string refusalText(const WriteRefusal& refusal,
                                       RefusalSubject subject = RefusalSubject::Shown);
 
+// The path the refusal's words name (their subject), so that a message that shows them need not name
+// it again; empty where the refusal is told in the system's text, which names nothing.
+[[nodiscard]] std::string pathNamedBy(const WriteRefusal& refusal);
+
+// The refusal of the write of the file `path`, for a message that names no file besides: `path` on a
+// line of its own and the refusal, or, where its words name that very file, the words alone.
+[[nodiscard]] std::string refusalOfFile(const std::string& path, const WriteRefusal& refusal);
+
 }  // namespace sq

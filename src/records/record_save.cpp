@@ -48,7 +48,7 @@ void saveChosenFile(char separator) {
     SaveFileChosen() = false;
     caption.restore();
     if (!written)
-        msgBox(texts().TxtSaveError + "\n" + path + "\n" + refusalText(file.refusal()), MsgButtons::OK,
+        msgBox(texts().TxtSaveError + "\n" + refusalOfFile(path, file.refusal()), MsgButtons::OK,
                MsgIcon::Critical);
 }
 

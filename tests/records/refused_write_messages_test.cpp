@@ -155,21 +155,19 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
     struct Command {
         std::string name;
         std::function<void(const std::string& path)> run;
-        std::function<std::string(const std::string& path, const std::string& reason, int errorNumber)>
-            message;
+        std::function<std::string(const std::string& reason, int errorNumber)> message;
     };
+    // The reason names the file: the message names it only there.
     const std::vector<Command> commands = {
         {"Save", [&](auto& path) { save(path); },
-         [](auto& path, auto& reason, int) { return "Save Error !!!\n" + path + "\n" + reason; }},
+         [](auto& reason, int) { return "Save Error !!!\n" + reason; }},
         {"PDF", [&](auto& path) { pdf(path); },
-         [](auto& path, auto& reason, int errorNumber) {
-             return "PDF report incomplete !!!\r\n" + path + "\r\nError " + std::to_string(errorNumber) +
-                    ": " + reason + "\r\nNo report was written.";
+         [](auto& reason, int errorNumber) {
+             return "PDF report incomplete !!!\r\nError " + std::to_string(errorNumber) + ":\r\n" + reason +
+                    "\r\nNo report was written.";
          }},
         {"Print", [&](auto& path) { print(path); },
-         [](auto& path, auto& reason, int) {
-             return "The report was not printed completely.\n" + path + "\n" + reason;
-         }},
+         [](auto& reason, int) { return "The report was not printed completely.\n" + reason; }},
     };
     std::string skipped;
     for (const Case& c : cases) {
@@ -192,7 +190,7 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
             }
             const auto messages = dialogs->messages();
             ASSERT_FALSE(messages.empty());
-            EXPECT_EQ(messages.back().text, command.message(path, reason, c.errorNumber));
+            EXPECT_EQ(messages.back().text, command.message(reason, c.errorNumber));
             EXPECT_EQ(messages.back().icon, sq::MsgIcon::Critical);
             EXPECT_EQ(nodesIn(fs::path(path).parent_path().string()), before);
             ::chmod(path.c_str(), 0644);

@@ -15,6 +15,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/refusal_words.h"
 #include "platform/text_file.h"
 #include "platform/ui/window.h"
 #include "platform/vb_error.h"
@@ -88,8 +89,7 @@ protected:
 
 private:
     [[nodiscard]] VbError failure() const {
-        const VbError error = fileError(m_file.refusal());
-        return VbError(error.number(), m_path + "\n" + error.what());
+        return VbError(fileError(m_file.refusal()).number(), refusalOfFile(m_path, m_file.refusal()));
     }
 
     std::string m_path;
