@@ -629,35 +629,70 @@ TEST(FilePermissionsTest, whatASaveMakesBesideAPrivateFileIsPrivateAtEveryStep) 
     ::umask(umask);
 }
 
-// A save in place whose new bytes cannot all be written puts the old ones back and says why; where
-// even that fails, the copy of the old bytes stays beside the file and the message names it. A file
-// whose old bytes are back whole, or were never touched, is said to be unchanged, and a copy that
-// may stay beside it (its removal failed, or the folder's flush after it) is named.
+// What the steps of a save in place answer, in their order; 0 where a step succeeds.
+struct InPlaceAnswers {
+    int copyBytes = 0;     // the old bytes into the copy
+    int copyFlush = 0;     // the flush of the copy, before it takes its name
+    int nameFlush = 0;     // the folder's flush once the copy has its name
+    int newBytes = 0;      // the new bytes into the file (a part of them is written)
+    int fileFlush = 0;     // the file's flush after them
+    int restore = 0;       // putting the old bytes back
+    int restoreFlush = 0;  // the file's flush after that
+    int removal = 0;       // the copy's removal
+    int removalFlush = 0;  // the folder's flush after it
+};
+
+// A save in place whose new bytes cannot all be written or flushed puts the old ones back and says
+// why; where even that fails, the copy of the old bytes stays beside the file and the message names
+// it. A file whose old bytes are back whole, or were never touched, is said to be unchanged, and a
+// copy that may stay beside it (its removal failed, or the folder's flush after it) is named.
 TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesTheirCopy) {
     const std::string noSpace = std::strerror(ENOSPC);
     const std::string io = std::strerror(EIO);
+    const std::string notWhole = "%1\nnot whole: " + noSpace + ", old content in\n%2";
     const struct {
         const char* what;
-        bool fullDisk;       // the disk fills while the new bytes go into the file
-        int restore;         // what putting the old bytes back answers
-        int copyFlush;       // what the folder's flush after the copy took its name answers
-        int removal;         // what the copy's removal answers
-        int removalFlush;    // what the folder's flush after that answers
+        InPlaceAnswers answers;
         std::string reason;  // in plain words: %1 the file, %2 the copy
         bool copyLeft;
+        bool fileOld;  // the file holds its old bytes
     } cases[] = {
-        {"the old bytes put back", true, 0, 0, 0, 0, noSpace, false},
-        {"the old bytes cannot be put back", true, EIO, 0, 0, 0,
-         "%1\nnot whole: " + noSpace + ", old content in\n%2", true},
-        {"the old bytes put back, the copy not removed", true, 0, 0, EIO, 0,
-         "%1\nunchanged: " + noSpace + ", copy left:\n%2", true},
-        {"the old bytes put back, the copy's removal not flushed", true, 0, 0, 0, EIO,
-         "%1\nunchanged: " + noSpace + ", copy left:\n%2", false},
-        {"the copy's name not flushed, the copy then removed", false, 0, EIO, 0, 0, io, false},
-        {"the copy's name not flushed, the copy not removed", false, 0, EIO, EIO, 0,
-         "%1\nunchanged: " + io + ", copy left:\n%2", true},
-        {"the copy's name not flushed, nor its removal", false, 0, EIO, 0, EIO,
-         "%1\nunchanged: " + io + ", copy left:\n%2", false},
+        {"the new bytes do not fit, the old ones put back", {.newBytes = ENOSPC}, noSpace, false, true},
+        {"the new bytes not flushed, the old ones put back", {.fileFlush = EIO}, io, false, true},
+        {"the old bytes cannot be put back", {.newBytes = ENOSPC, .restore = EIO}, notWhole, true, false},
+        {"the old bytes put back, not flushed",
+         {.newBytes = ENOSPC, .restoreFlush = EIO},
+         notWhole,
+         true,
+         false},
+        {"the old bytes put back, the copy not removed",
+         {.newBytes = ENOSPC, .removal = EIO},
+         "%1\nunchanged: " + noSpace + ", copy left:\n%2",
+         true,
+         true},
+        {"the old bytes put back, the copy's removal not flushed",
+         {.newBytes = ENOSPC, .removalFlush = EIO},
+         "%1\nunchanged: " + noSpace + ", copy left:\n%2",
+         false,
+         true},
+        {"the new bytes not flushed, the copy not removed",
+         {.fileFlush = EIO, .removal = EIO},
+         "%1\nunchanged: " + io + ", copy left:\n%2",
+         true,
+         true},
+        {"the copy does not fit", {.copyBytes = ENOSPC}, noSpace, false, true},
+        {"the copy not flushed", {.copyFlush = EIO}, io, false, true},
+        {"the copy's name not flushed, the copy then removed", {.nameFlush = EIO}, io, false, true},
+        {"the copy's name not flushed, the copy not removed",
+         {.nameFlush = EIO, .removal = EIO},
+         "%1\nunchanged: " + io + ", copy left:\n%2",
+         true,
+         true},
+        {"the copy's name not flushed, nor its removal",
+         {.nameFlush = EIO, .removalFlush = EIO},
+         "%1\nunchanged: " + io + ", copy left:\n%2",
+         false,
+         true},
     };
     const sqtest::PlainRefusalWords words;
     for (const auto& c : cases) {
@@ -666,27 +701,37 @@ TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesT
         const std::string path = dir + "/survey.qvx";
         const std::string copy = makeInPlaceTarget(path, "old bytes");
         const sqtest::ScopedWriteSwitches switches;
-        switches->removeName = c.removal;
+        switches->removeName = c.answers.removal;
         int copies = 0;
         int folderFlushes = 0;
         switches->before = [&](WriteCall call, int fd) {
-            if (call == WriteCall::FlushFolder || call == WriteCall::FlushFileSystem)
-                return ++folderFlushes == 1 ? c.copyFlush : c.removalFlush;
-            if (call != WriteCall::CopyContent) return 0;
-            ++copies;
-            if (copies == 2 && c.fullDisk) {  // the new bytes into the file: a part, then the disk is full
-                EXPECT_EQ(::pwrite(fd, "NEW", 3, 0), 3);
-                return ENOSPC;
+            const InPlaceAnswers& a = c.answers;
+            switch (call) {
+                case WriteCall::CopyContent:
+                    ++copies;
+                    if (copies == 2 && a.newBytes != 0) {
+                        EXPECT_EQ(::pwrite(fd, "NEW", 3, 0), 3);
+                    }
+                    return copies == 1 ? a.copyBytes : copies == 2 ? a.newBytes : a.restore;
+                case WriteCall::FlushFile:  // after the copy's bytes, the new ones, or the old ones back
+                    return copies == 1 ? a.copyFlush : copies == 2 ? a.fileFlush : a.restoreFlush;
+                case WriteCall::FlushFolder:
+                case WriteCall::FlushFileSystem:
+                    return ++folderFlushes == 1 ? a.nameFlush : a.removalFlush;
+                default:
+                    return 0;
             }
-            return copies == 3 ? c.restore : 0;
         };
         std::string reason;
         EXPECT_FALSE(writeFileAtomic(path, "new bytes", &reason));
         EXPECT_EQ(reason, fillIn(c.reason, {path, copy}));
         EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
-        if (c.restore == 0) {
+        if (c.fileOld) {
             EXPECT_EQ(bytesAt(path), "old bytes");
         }
+        EXPECT_EQ(namesIn(dir), (c.copyLeft ? std::set<std::string>{"survey.qvx", "survey.qvx.second",
+                                                                    "survey.qvx.sonoquant-backup"}
+                                            : std::set<std::string>{"survey.qvx", "survey.qvx.second"}));
     }
 }
 
