@@ -1,8 +1,9 @@
 #pragma once
 // The words a write's refusal is told in (platform/files/write_refusal.h says why a write was
-// refused), and those of a copy that a save which succeeded left beside its file. The platform layer has no
-// texts of its own: the words come from a registration (the language texts register theirs at start-up).
-// Without one, and where only the system knows the cause, a refusal is told in the system's own text.
+// refused), and those of a copy that a save which succeeded left beside its file. The platform
+// layer has no texts of its own: the words come from a registration (the language texts register
+// theirs at start-up). Without one, and where only the system knows the cause, a refusal is told in
+// the system's own text.
 #include <functional>
 #include <optional>
 #include <string>

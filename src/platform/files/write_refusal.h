@@ -1,6 +1,7 @@
 #pragma once
-// Why a write was refused, where the writer knows more than the system's error number tells. The
-// words a refusal is told in are the program's (platform/refusal_words.h).
+// Why a write was refused, where the writer knows more than the system's error number tells, and
+// what a write that succeeded left beside its file. The words they are told in are the program's
+// (platform/refusal_words.h).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -35,11 +36,11 @@ enum class RefusalCause {
     OthersFileInSharedFolder,  // the file at the name is another user's, in a shared folder
     OthersLinkInSharedFolder,  // a link on the way is another user's, in a shared folder
     FileUnreadable,            // the user may write the file at the name but not read it
-    CopyInTheWay,              // the user's copy of the file's old content, kept by an earlier save, is there
+    CopyInTheWay,              // the user's copy of the file's old content, from an earlier save, is there
     OthersCopyInTheWay,        // the same, but another user's (copyOwner)
     CopyNameTaken,             // something that is no such copy stands at the copy's name
     OldContentInCopy,          // the file was not written whole; its old content is in the copy
-    FileUnchangedCopyLeft,     // the file holds its old content whole, but the copy may stay
+    FileUnchangedCopyLeft,     // the file holds its old content whole; the copy could not go for good
     // What a save that succeeded left (AtomicFileWriter::copyLeft()): the file holds the new content.
     CopyNotRemoved,         // the copy could not be removed
     CopyRemovalNotFlushed,  // the copy was removed, but the removal may not outlive a power loss
