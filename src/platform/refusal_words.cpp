@@ -29,7 +29,7 @@ std::string userName(uid_t uid) {
 std::string wordsOf(const WriteRefusal& refusal, const WriteRefusalWords& words) {
     const std::string system = fileErrorText(refusal.error);
     const std::string& subject = refusal.subject;
-    const std::string& copy = refusal.backup;
+    const std::string& copy = refusal.copy;
     switch (refusal.cause) {
         case RefusalCause::FolderUnreachable:
             return fillIn(words.folderUnreachable, {subject, system});
@@ -45,16 +45,21 @@ std::string wordsOf(const WriteRefusal& refusal, const WriteRefusalWords& words)
             return fillIn(words.othersFile, {subject});
         case RefusalCause::OthersLinkInSharedFolder:
             return fillIn(words.othersLink, {subject});
-        case RefusalCause::BackupInTheWay:
-            return fillInLines(words.backupInTheWay, {subject, copy}, {1, 2});
-        case RefusalCause::OthersBackupInTheWay:
-            return fillInLines(words.othersBackupInTheWay, {subject, copy, userName(refusal.backupOwner)}, {1, 2});
+        case RefusalCause::CopyInTheWay:
+            return fillInLines(words.copyInTheWay, {subject, copy}, {1, 2});
+        case RefusalCause::OthersCopyInTheWay:
+            return fillInLines(words.othersCopyInTheWay, {subject, copy, userName(refusal.copyOwner)},
+                               {1, 2});
         case RefusalCause::CopyNameTaken:
             return fillInLines(words.copyNameTaken, {subject, copy}, {1, 2});
-        case RefusalCause::OldContentInBackup:
-            return fillInLines(words.oldContentInBackup, {subject, system, copy}, {1, 3});
-        case RefusalCause::BackupNotRemoved:
-            return fillInLines(words.backupNotRemoved, {subject, system, copy}, {1, 3});
+        case RefusalCause::OldContentInCopy:
+            return fillInLines(words.oldContentInCopy, {subject, system, copy}, {1, 3});
+        case RefusalCause::FileUnchangedCopyLeft:
+            return fillInLines(words.fileUnchangedCopyLeft, {subject, system, copy}, {1, 3});
+        case RefusalCause::CopyNotRemoved:
+            return fillInLines(words.copyNotRemoved, {subject, system, copy}, {1, 3});
+        case RefusalCause::CopyRemovalNotFlushed:
+            return fillInLines(words.copyRemovalNotFlushed, {subject, system, copy}, {1, 3});
         case RefusalCause::System:
             break;
     }
@@ -78,8 +83,17 @@ std::string refusalText(const WriteRefusal& refusal, RefusalSubject subject) {
     std::string text = fileErrorText(refusal.error);
     if (subject == RefusalSubject::Named && !refusal.subject.empty()) text = refusal.subject + "\n" + text;
     // Without words a copy the user must know of is still named.
-    if (!refusal.backup.empty()) text += "\n" + refusal.backup;
+    if (!refusal.copy.empty()) text += "\n" + refusal.copy;
     return text;
+}
+
+std::string pathNamedBy(const WriteRefusal& refusal) {
+    return refusalWords(refusal) ? refusal.subject : std::string();
+}
+
+std::string refusalOfFile(const std::string& path, const WriteRefusal& refusal) {
+    const std::string text = refusalText(refusal);
+    return pathNamedBy(refusal) == path ? text : path + "\n" + text;
 }
 
 }  // namespace sq

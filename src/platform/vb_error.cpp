@@ -63,7 +63,7 @@ VbError fileError(int systemError) {
 }
 
 VbError fileError(const WriteRefusal& refusal) {
-    return VbError(fileError(refusal.error).number(), refusalText(refusal));
+    return VbError(fileError(refusal.error).number(), refusalText(refusal), pathNamedBy(refusal));
 }
 
 }  // namespace sq

@@ -25,13 +25,19 @@ enum ErrorNumber : int {
 
 class VbError : public std::runtime_error {
 public:
-    explicit VbError(int number, const std::string& what = {})
-        : std::runtime_error(what.empty() ? defaultText(number) : what), m_number(number) {}
+    explicit VbError(int number, const std::string& what = {}, const std::string& namedPath = {})
+        : std::runtime_error(what.empty() ? defaultText(number) : what),
+          m_number(number),
+          m_namedPath(namedPath) {}
     [[nodiscard]] int number() const noexcept { return m_number; }
+    // The file or folder that its text names already, where it names one (a write's refusal told in
+    // the program's words), so that a message that shows the text need not name it again.
+    [[nodiscard]] const char* namedPath() const noexcept { return m_namedPath.what(); }
     static std::string defaultText(int number);
 
 private:
     int m_number;
+    std::runtime_error m_namedPath;  // a string copied without a throw, as an exception must be
 };
 
 [[noreturn]] inline void raise(int number, const std::string& what = {}) {

@@ -1,5 +1,6 @@
 #include "records/record_save.h"
 
+#include "platform/copy_left_notice.h"
 #include "platform/event_pacer.h"
 #include "platform/program_folder.h"
 #include "platform/refusal_words.h"
@@ -47,9 +48,12 @@ void saveChosenFile(char separator) {
     const bool written = file.commit();
     SaveFileChosen() = false;
     caption.restore();
-    if (!written)
-        msgBox(texts().TxtSaveError + "\n" + path + "\n" + refusalText(file.refusal()), MsgButtons::OK,
+    if (!written) {
+        msgBox(texts().TxtSaveError + "\n" + refusalOfFile(path, file.refusal()), MsgButtons::OK,
                MsgIcon::Critical);
+        return;
+    }
+    tellCopyLeft(file);
 }
 
 }  // namespace

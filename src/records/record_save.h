@@ -6,7 +6,9 @@
 // the copy while an EventPacer keeps the program responsive and the window's caption shows the
 // progress; the file is written whole through a temporary file and a rename. So edits, deletions or
 // an unload of the window meanwhile change nothing in the file, and a failed write leaves no
-// partial file and any old file as it was ("Save Error !!!" names the file and the reason).
+// partial file and any old file as it was ("Save Error !!!" names the file and the reason). A save
+// that wrote its file but could not remove the copy of its old content it kept names that copy in a
+// warning.
 #include "platform/dialogs.h"
 
 namespace sq {

@@ -17,8 +17,12 @@ namespace {
 constexpr int kUnitPoints = 0;
 constexpr int kUnitCentimetres = 2;
 
-std::string errorLine(const VbError& error) {
-    return "Error " + std::to_string(error.number()) + ": " + error.what();
+// The file and the error, for a message about the report's file `path`: the file is named once, and
+// stands at the start of a line, where the message keeps it whole.
+std::string fileAndErrorLines(const std::string& path, const VbError& error) {
+    const std::string number = "Error " + std::to_string(error.number()) + ":";
+    if (path == error.namedPath()) return number + "\r\n" + error.what();
+    return path + "\r\n" + number + " " + error.what();
 }
 
 }  // namespace
@@ -105,7 +109,7 @@ void WritePdfReport(const std::string& path, const PdfReportGrids& grids, const 
         }
         document.reset();  // a document not ended leaves the file of that name as it was
         restoreCaption();
-        std::string message = texts().TxtPdfReportIncomplete + "\r\n" + path + "\r\n" + errorLine(error);
+        std::string message = texts().TxtPdfReportIncomplete + "\r\n" + fileAndErrorLines(path, error);
         if (!ended) message += "\r\n" + texts().TxtNoReportWritten;
         msgBox(message, MsgButtons::OK, MsgIcon::Critical);
     }

@@ -12,18 +12,20 @@ ComPortTableWords comPortTableWords(const LanguageTexts& table) {
 }
 
 WriteRefusalWords writeRefusalWords(const LanguageTexts& table) {
-    return {table.TxtFolderUnreachable,
-            table.TxtFolderTakesNoNewFiles,
-            table.TxtNoFileBesideIt,
-            table.TxtFileReadOnly,
-            table.TxtOthersFileInSharedFolder,
-            table.TxtOthersLinkInSharedFolder,
-            table.TxtBackupInTheWay,
-            table.TxtOldContentInBackup,
-            table.TxtFileUnreadable,
-            table.TxtOthersBackupInTheWay,
-            table.TxtCopyNameTaken,
-            table.TxtBackupNotRemoved};
+    return {.folderUnreachable = table.TxtFolderUnreachable,
+            .folderTakesNoNewFiles = table.TxtFolderTakesNoNewFiles,
+            .noFileBesideIt = table.TxtNoFileBesideIt,
+            .fileReadOnly = table.TxtFileReadOnly,
+            .othersFile = table.TxtOthersFileInSharedFolder,
+            .othersLink = table.TxtOthersLinkInSharedFolder,
+            .copyInTheWay = table.TxtCopyInTheWay,
+            .oldContentInCopy = table.TxtOldContentInCopy,
+            .fileUnreadable = table.TxtFileUnreadable,
+            .othersCopyInTheWay = table.TxtOthersCopyInTheWay,
+            .copyNameTaken = table.TxtCopyNameTaken,
+            .copyNotRemoved = table.TxtCopyNotRemoved,
+            .copyRemovalNotFlushed = table.TxtCopyRemovalNotFlushed,
+            .fileUnchangedCopyLeft = table.TxtFileUnchangedCopyLeft};
 }
 
 void registerWriteRefusalWords() {

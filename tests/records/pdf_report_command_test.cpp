@@ -170,11 +170,12 @@ TEST_F(PdfCommandTest, aFailedReportLeavesTheOldFileAndNamesTheCause) {
     const std::string path = dir + "/rep.pdf";
     const std::string old = "%PDF-1.3 the report of last week";
     ASSERT_TRUE(sq::writeFileAtomic(path, old));
-    auto expectFailure = [&](const std::string& error) {
+    // The file is named once: on a line of its own, or where the reason names it.
+    auto expectFailure = [&](const std::string& fileAndError) {
         const auto messages = dialogs->messages();
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[1].text,
-                  "PDF report incomplete !!!\r\n" + path + "\r\n" + error + "\r\nNo report was written.");
+                  "PDF report incomplete !!!\r\n" + fileAndError + "\r\nNo report was written.");
         EXPECT_EQ(viewerCallsIn(*dialogs, path), 0);
         EXPECT_EQ(pdftest::readFile(path), old);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
@@ -183,14 +184,14 @@ TEST_F(PdfCommandTest, aFailedReportLeavesTheOldFileAndNamesTheCause) {
     {
         SCOPED_TRACE("a full disk");
         withFileSizeLimit(20000, [&] { pdf(path); });
-        expectFailure("Error 61: " + std::string(std::strerror(EFBIG)));
+        expectFailure(path + "\r\nError 61: " + std::strerror(EFBIG));
     }
     {
         SCOPED_TRACE("a read-only folder");
         dialogs->clear();
         ReadOnlyFolder readOnly(dir);
         pdf(path);
-        expectFailure("Error 70: " + path +
+        expectFailure("Error 70:\r\n" + path +
                       " is not written over: a save makes a new file beside it, and its " +
                       "folder takes none: " + std::strerror(EACCES) + ".");
     }

@@ -124,8 +124,7 @@ TEST_F(PrintCommandTest, aFailedPrintToFileSaysWhyAndLeavesTheOldFile) {
              sqtest::ReadOnlyFolder readOnly(dir);
              print(PrinterChoice::pdfFile(path));
          },
-         path + "\n" + path +
-             " is not written over: a save makes a new file beside it, and its folder takes " +
+         path + " is not written over: a save makes a new file beside it, and its folder takes " +
              "none: " + std::strerror(EACCES) + "."},
     };
     for (const Case& c : cases) {

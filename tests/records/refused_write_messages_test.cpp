@@ -1,6 +1,7 @@
 // What the record list window's Save, PDF and Print to a file tell the user when the writer refuses
 // the file for a cause it knows: that cause in the program's words, naming the folder, the file or
-// the link it concerns, after the command's own first lines.
+// the link it concerns, after the command's own first lines; and what they tell when a save in place
+// could not remove the copy of the file's old content that it kept.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
+#include "platform/files/write_switches.h"
+#include "platform/fill_in.h"
 #include "platform/text_file.h"
 #include "records/record_window_fixture.h"
 #include "reports/pdf_report_fixture.h"
@@ -17,6 +21,7 @@
 #include "support/special_files.h"
 #include "support/test_support.h"
 #include "support/without_file_override.h"
+#include "support/write_switches.h"
 
 namespace sqtest {
 namespace {
@@ -117,55 +122,57 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
              const std::string path = dir + "/record";
              EXPECT_TRUE(sq::writeFileAtomic(path, "old"));
              EXPECT_EQ(::chmod(path.c_str(), 0222), 0);
-             return std::pair{path, path +
-                                        " may be written but not read by you: its content could not be kept "
-                                        "during the save, so it is not written over."};
+             return std::pair{path,
+                              path +
+                                  " may be written but not read by you, and a save writes over only files "
+                                  "you may read, as it may need to keep their old content: it is not "
+                                  "written over. Give yourself read access to it (or ask its owner to), or "
+                                  "save under another name."};
          },
          false, true, 70, true},
-        {"the user's own copy of the file from a save that did not end",
+        {"the user's own copy of the file from an earlier save",
          [&](auto& dir) {
              const auto [path, copy] = withCopy(dir, ::geteuid());
-             return std::pair{path,
-                              path +
-                                  "\nis not written over, because a save of it did not end. Its content "
-                                  "from before that save is kept whole in the copy\n" +
-                                  copy +
-                                  "\nThe file itself may hold that save only in part. Keep what you need "
-                                  "of the two files, then remove the copy and save again."};
+             return std::pair{
+                 path, path +
+                           "\nis not written over, because your copy of its content from before an "
+                           "earlier save is still there:\n" +
+                           copy +
+                           "\nThe copy holds that content whole. Where that save was cut off, the file "
+                           "itself may hold that save only in part. Keep what you need of the two files, "
+                           "then remove the copy and save again."};
          },
          false, false, 57},
-        {"another user's copy of the file from a save that did not end",
+        {"another user's copy of the file from an earlier save",
          [&](auto& dir) {
              const auto [path, copy] = withCopy(dir, kAnotherUser);
-             return std::pair{path,
-                              path +
-                                  "\nis not written over, because a save of it by nobody did not end. Its "
-                                  "content from before that save is kept whole in a copy that belongs to "
-                                  "nobody:\n" +
-                                  copy +
-                                  "\nThe file itself may hold that save only in part. Ask nobody to keep "
-                                  "what is needed of the two files and to remove the copy, then save again."};
+             return std::pair{
+                 path, path +
+                           "\nis not written over, because a copy of its content from before an "
+                           "earlier save, which belongs to nobody, is still there:\n" +
+                           copy +
+                           "\nThe copy holds that content whole. Where that save was cut off, the file "
+                           "itself may hold that save only in part. Ask nobody to keep what is needed of "
+                           "the two files and to remove the copy, then save again."};
          },
          false, true, 57},
     };
     struct Command {
         std::string name;
         std::function<void(const std::string& path)> run;
-        std::function<std::string(const std::string& path, const std::string& reason, int errorNumber)>
-            message;
+        std::function<std::string(const std::string& reason, int errorNumber)> message;
     };
+    // The reason names the file: the message names it only there.
     const std::vector<Command> commands = {
         {"Save", [&](auto& path) { save(path); },
-         [](auto& path, auto& reason, int) { return "Save Error !!!\n" + path + "\n" + reason; }},
+         [](auto& reason, int) { return "Save Error !!!\n" + reason; }},
         {"PDF", [&](auto& path) { pdf(path); },
-         [](auto& path, auto& reason, int errorNumber) {
-             return "PDF report incomplete !!!\r\n" + path + "\r\nError " + std::to_string(errorNumber) +
-                    ": " + reason + "\r\nNo report was written.";
+         [](auto& reason, int errorNumber) {
+             return "PDF report incomplete !!!\r\nError " + std::to_string(errorNumber) + ":\r\n" + reason +
+                    "\r\nNo report was written.";
          }},
         {"Print", [&](auto& path) { print(path); },
-         [](auto& path, auto& reason, int) {
-             return "The report was not printed completely.\n" + path + "\n" + reason;
-         }},
+         [](auto& reason, int) { return "The report was not printed completely.\n" + reason; }},
     };
     std::string skipped;
     for (const Case& c : cases) {
@@ -188,7 +195,7 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
             }
             const auto messages = dialogs->messages();
             ASSERT_FALSE(messages.empty());
-            EXPECT_EQ(messages.back().text, command.message(path, reason, c.errorNumber));
+            EXPECT_EQ(messages.back().text, command.message(reason, c.errorNumber));
             EXPECT_EQ(messages.back().icon, sq::MsgIcon::Critical);
             EXPECT_EQ(nodesIn(fs::path(path).parent_path().string()), before);
             ::chmod(path.c_str(), 0644);
@@ -196,6 +203,107 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
         }
     }
     if (!skipped.empty()) GTEST_SKIP() << "giving a file to another user (chown) needs root: " << skipped;
+}
+
+// A save in place that cannot remove the copy it kept of the file's old content, or whose removal
+// may not outlive a power loss: where the new content is on disk the command ends as usual (the PDF
+// report opens) and then a warning, no error, names the copy and says that a save in place is
+// refused while it is there; where the new content could not be written, the error says that the
+// file was not changed and names the copy. Both go through the system calls the writer makes.
+TEST_F(RefusedWriteTest, aCopyASaveInPlaceCouldNotRemoveIsNamedAndASaveThatWroteItsFileIsDone) {
+    const std::string io = std::strerror(EIO);
+    const struct Case {
+        const char* what;
+        bool fullDisk;     // the new content does not fit into the file
+        int removal;       // what the copy's removal answers
+        int removalFlush;  // what the folder's flush after the removal answers
+        bool copyLeft;
+        std::string words;  // %1 the file, %2 the copy
+    } cases[] = {
+        {"the copy cannot be removed", false, EIO, 0, true,
+         "%1\nholds its new content, whole. The copy of its old content that the save kept could not be "
+         "removed: " +
+             io +
+             ". It stays at\n%2\nRemove it once you no longer need it: until then, a save that writes this "
+             "file in place is refused."},
+        {"the copy's removal may not be on disk", false, 0, EIO, false,
+         "%1\nholds its new content, whole. The copy of its old content that the save kept was removed, but "
+         "the removal may not be on the disk yet: " +
+             io +
+             ". After a power loss the copy may come back at\n%2\nShould it come back, remove it: while it "
+             "is "
+             "there, a save that writes this file in place is refused."},
+        {"the new content does not fit, and the copy cannot be removed", true, EIO, 0, true,
+         "%1\nwas not changed, as the save failed: " + std::string(std::strerror(ENOSPC)) +
+             ". It holds its old content, whole. The copy of that content that the save kept could not be "
+             "removed for good: it may stay, or come back after a power loss, at\n%2\nIf it is there, remove "
+             "it: while it is, a save that writes this file in place is refused."},
+    };
+    struct Command {
+        std::string name;
+        std::function<void(const std::string& path)> run;
+        std::vector<std::string> asked;  // what the command asks before it writes
+        std::function<std::string(const std::string& words)> failure;
+    };
+    const std::vector<Command> commands = {
+        {"Save", [&](auto& path) { save(path); }, {}, [](auto& words) { return "Save Error !!!\n" + words; }},
+        {"PDF",
+         [&](auto& path) { pdf(path); },
+         {"Output Record Data?"},
+         [](auto& words) {
+             return "PDF report incomplete !!!\r\nError 61:\r\n" + words + "\r\nNo report was written.";
+         }},
+        {"Print",
+         [&](auto& path) { print(path); },
+         {"Output Record Data?"},
+         [](auto& words) { return "The report was not printed completely.\n" + words; }},
+    };
+    for (const Case& c : cases) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(c.what) + ", " + command.name);
+            const std::string dir = fs::canonical(makeTempDir("inplace")).string();
+            const std::string path = dir + "/team-survey";  // with a second name: written in place
+            const std::string copy = path + ".sonoquant-backup";
+            ASSERT_TRUE(sq::writeFileAtomic(path, "old"));
+            ASSERT_EQ(::link(path.c_str(), (dir + "/second").c_str()), 0);
+            const ScopedWriteSwitches switches;
+            switches->removeName = c.removal;
+            int copies = 0;
+            bool removed = false;
+            switches->before = [&](sq::WriteCall call, int fd) {
+                if (call == sq::WriteCall::CopyContent && ++copies == 2 && c.fullDisk) {
+                    EXPECT_EQ(::pwrite(fd, "%PDF", 4, 0), 4);  // a part, then the disk is full
+                    return ENOSPC;
+                }
+                if (call == sq::WriteCall::RemoveName) removed = true;
+                if (removed && call == sq::WriteCall::FlushFolder) return c.removalFlush;
+                return 0;
+            };
+            dialogs->clear();
+            command.run(path);
+
+            const std::string words = sq::fillIn(c.words, {path, copy});
+            std::vector<std::string> told = command.asked;
+            told.push_back(c.fullDisk ? command.failure(words) : words);
+            EXPECT_EQ(dialogs->messageTexts(), told);
+            ASSERT_FALSE(dialogs->messages().empty());
+            EXPECT_EQ(dialogs->messages().back().icon,
+                      c.fullDisk ? sq::MsgIcon::Critical : sq::MsgIcon::Exclamation);
+            const std::string content = sq::readFileBytes(path).value_or("unreadable");
+            EXPECT_EQ(content == "old", c.fullDisk);
+            EXPECT_EQ(sq::readFileBytes(dir + "/second"), content);
+            EXPECT_EQ(fs::exists(copy), c.copyLeft);
+            if (c.copyLeft) {
+                EXPECT_EQ(sq::readFileBytes(copy), std::optional<std::string>("old"));
+            }
+            if (command.name == "PDF") {
+                std::vector<std::string> kinds;
+                for (const auto& record : dialogs->records) kinds.push_back(record.kind);
+                const std::vector<std::string> opened{"message", "save", "viewer", "message"};
+                EXPECT_EQ(kinds == opened, !c.fullDisk) << "the report opens, then the copy is told";
+            }
+        }
+    }
 }
 
 }  // namespace

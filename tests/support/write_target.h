@@ -27,18 +27,21 @@ class PlainRefusalWords {
 public:
     PlainRefusalWords() {
         sq::setWriteRefusalWords([] {
-            return sq::WriteRefusalWords{"folder %1 unreachable: %2",
-                                         "folder %1 refuses: %2",
-                                         "no file beside %1: %2",
-                                         "file %1 is read-only",
-                                         "file %1 is another's",
-                                         "link %1 is another's",
-                                         "copy %2 of %1 in the way",
-                                         "%1 not whole: %2, old content in %3",
-                                         "file %1 is write-only",
-                                         "copy %2 of %1 in the way, %3's",
-                                         "name %2 of the copy of %1 taken",
-                                         "%1 written, but %2, copy left: %3"};
+            return sq::WriteRefusalWords{
+                .folderUnreachable = "folder %1 unreachable: %2",
+                .folderTakesNoNewFiles = "folder %1 refuses: %2",
+                .noFileBesideIt = "no file beside %1: %2",
+                .fileReadOnly = "file %1 is read-only",
+                .othersFile = "file %1 is another's",
+                .othersLink = "link %1 is another's",
+                .copyInTheWay = "copy %2 of %1 in the way",
+                .oldContentInCopy = "%1 not whole: %2, old content in %3",
+                .fileUnreadable = "file %1 is write-only",
+                .othersCopyInTheWay = "copy %2 of %1 in the way, %3's",
+                .copyNameTaken = "name %2 of the copy of %1 taken",
+                .copyNotRemoved = "%1 written, but %2, copy left: %3",
+                .copyRemovalNotFlushed = "%1 written, but %2, copy may come back: %3",
+                .fileUnchangedCopyLeft = "%1 unchanged: %2, copy left: %3"};
         });
     }
     ~PlainRefusalWords() { sq::setWriteRefusalWords({}); }

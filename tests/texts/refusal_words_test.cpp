@@ -1,4 +1,6 @@
 // The words the platform layer's writer tells its refusals in come from the run's language table.
+#include "platform/refusal_words.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/refusal_words.h"
 #include "texts/language_files.h"
 #include "texts/language_texts.h"
 
@@ -20,12 +21,14 @@ namespace {
 TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
     const auto entries = sq::textEntries();
     std::vector<std::string> lastNames;
-    for (std::size_t i = entries.size() - 13; i < entries.size(); ++i) lastNames.emplace_back(entries[i].name);
+    for (std::size_t i = entries.size() - 15; i < entries.size(); ++i)
+        lastNames.emplace_back(entries[i].name);
     EXPECT_EQ(lastNames, (std::vector<std::string>{
                              "TxtSaveError", "TxtFolderTakesNoNewFiles", "TxtOthersFileInSharedFolder",
                              "TxtOthersLinkInSharedFolder", "TxtFolderUnreachable", "TxtNoFileBesideIt",
-                             "TxtFileReadOnly", "TxtBackupInTheWay", "TxtOldContentInBackup", "TxtFileUnreadable",
-                             "TxtOthersBackupInTheWay", "TxtCopyNameTaken", "TxtBackupNotRemoved"}));
+                             "TxtFileReadOnly", "TxtCopyInTheWay", "TxtOldContentInCopy", "TxtFileUnreadable",
+                             "TxtOthersCopyInTheWay", "TxtCopyNameTaken", "TxtCopyNotRemoved",
+                             "TxtCopyRemovalNotFlushed", "TxtFileUnchangedCopyLeft"}));
 
     const std::string team = "/srv/team/a-survey.qvx";
     const std::string copy = team + ".sonoquant-backup";
@@ -37,12 +40,14 @@ TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
     const sq::WriteRefusal beside{EACCES, sq::RefusalCause::NoFileBesideIt, "/srv/ro/a.qvx"};
     const sq::WriteRefusal readOnly{EACCES, sq::RefusalCause::FileReadOnly, team};
     const sq::WriteRefusal writeOnly{EACCES, sq::RefusalCause::FileUnreadable, team};
-    const sq::WriteRefusal inTheWay{EEXIST, sq::RefusalCause::BackupInTheWay, team, copy};
-    sq::WriteRefusal othersInTheWay{EEXIST, sq::RefusalCause::OthersBackupInTheWay, team, copy};
-    othersInTheWay.backupOwner = 0;
+    const sq::WriteRefusal inTheWay{EEXIST, sq::RefusalCause::CopyInTheWay, team, copy};
+    sq::WriteRefusal othersInTheWay{EEXIST, sq::RefusalCause::OthersCopyInTheWay, team, copy};
+    othersInTheWay.copyOwner = 0;
     const sq::WriteRefusal taken{EEXIST, sq::RefusalCause::CopyNameTaken, team, copy};
-    const sq::WriteRefusal kept{ENOSPC, sq::RefusalCause::OldContentInBackup, team, copy};
-    const sq::WriteRefusal left{EIO, sq::RefusalCause::BackupNotRemoved, team, copy};
+    const sq::WriteRefusal kept{ENOSPC, sq::RefusalCause::OldContentInCopy, team, copy};
+    const sq::WriteRefusal left{EIO, sq::RefusalCause::CopyNotRemoved, team, copy};
+    const sq::WriteRefusal mayComeBack{EIO, sq::RefusalCause::CopyRemovalNotFlushed, team, copy};
+    const sq::WriteRefusal unchanged{ENOSPC, sq::RefusalCause::FileUnchangedCopyLeft, team, copy};
     const std::string noSpace = std::strerror(ENOSPC);
     sq::setWriteRefusalWords({});
     EXPECT_EQ(sq::refusalText(kept), noSpace + "\n" + copy);
@@ -54,37 +59,69 @@ TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
               "/srv/ro/a.qvx is not written over: a save makes a new file beside it, and "
               "its folder takes none: Permission denied.");
     EXPECT_EQ(sq::refusalText(readOnly), team + " is read-only for you: it is not written over.");
-    EXPECT_EQ(sq::refusalText(writeOnly), team +
-                                              " may be written but not read by you: its content could not be kept "
-                                              "during the save, so it is not written over.");
-    // Each path of a copy's message on a line of its own, whole.
-    EXPECT_EQ(sq::refusalText(inTheWay),
-              team + "\nis not written over, because a save of it did not end. Its content from before that save "
-                     "is kept whole in the copy\n" +
-                  copy +
-                  "\nThe file itself may hold that save only in part. Keep what you need of the two files, then "
-                  "remove the copy and save again.");
-    EXPECT_EQ(sq::refusalText(othersInTheWay),
-              team + "\nis not written over, because a save of it by root did not end. Its content from before "
-                     "that save is kept whole in a copy that belongs to root:\n" +
-                  copy +
-                  "\nThe file itself may hold that save only in part. Ask root to keep what is needed of the two "
-                  "files and to remove the copy, then save again.");
+    // True of the user's own file too, which a save would replace keeping no copy.
+    EXPECT_EQ(
+        sq::refusalText(writeOnly),
+        team +
+            " may be written but not read by you, and a save writes over only files you may read, as it "
+            "may need to keep their old content: it is not written over. Give yourself read access to it "
+            "(or ask its owner to), or save under another name.");
+    // Each path of a copy's message on a line of its own, whole; the user's own copy is said to be
+    // theirs. The words fit a copy left by a save that was cut off, one that failed and one whose copy
+    // could not be removed.
+    EXPECT_EQ(
+        sq::refusalText(inTheWay),
+        team +
+            "\nis not written over, because your copy of its content from before an earlier save is still "
+            "there:\n" +
+            copy +
+            "\nThe copy holds that content whole. Where that save was cut off, the file itself may hold that "
+            "save only in part. Keep what you need of the two files, then remove the copy and save again.");
+    EXPECT_EQ(
+        sq::refusalText(othersInTheWay),
+        team +
+            "\nis not written over, because a copy of its content from before an earlier save, which "
+            "belongs to root, is still there:\n" +
+            copy +
+            "\nThe copy holds that content whole. Where that save was cut off, the file itself may hold that "
+            "save only in part. Ask root to keep what is needed of the two files and to remove the copy, "
+            "then save again.");
     EXPECT_EQ(sq::refusalText(taken),
-              team + "\nis not written over: while a save writes the file, it keeps the file's old content in a "
-                     "copy named\n" +
+              team +
+                  "\nis not written over: while a save writes the file, it keeps the file's old content in a "
+                  "copy named\n" +
                   copy + "\nSomething else stands at that name. Remove it, then save again.");
-    EXPECT_EQ(sq::refusalText(kept), team + "\nwas not written whole: " + noSpace +
-                                         ". It may hold this save only in part. Its content from before the save "
-                                         "is kept whole in the copy\n" +
-                                         copy + "\nKeep what you need of the two files, then remove the copy.");
-    EXPECT_EQ(sq::refusalText(left), team +
-                                         "\nholds the new content, but the copy of its old content that the save "
-                                         "kept could not be removed for good: " +
-                                         std::strerror(EIO) +
-                                         ". If the copy is still there, remove it before you save again:\n" + copy);
+    EXPECT_EQ(sq::refusalText(kept),
+              team + "\nwas not written whole: " + noSpace +
+                  ". It may hold this save only in part. Its content from before the save "
+                  "is kept whole in the copy\n" +
+                  copy + "\nKeep what you need of the two files, then remove the copy.");
+    EXPECT_EQ(
+        sq::refusalText(left),
+        team +
+            "\nholds its new content, whole. The copy of its old content that the save kept could not be "
+            "removed: " +
+            std::strerror(EIO) + ". It stays at\n" + copy +
+            "\nRemove it once you no longer need it: until then, a save that writes this file in place is "
+            "refused.");
+    EXPECT_EQ(
+        sq::refusalText(mayComeBack),
+        team +
+            "\nholds its new content, whole. The copy of its old content that the save kept was removed, "
+            "but the removal may not be on the disk yet: " +
+            std::strerror(EIO) + ". After a power loss the copy may come back at\n" + copy +
+            "\nShould it come back, remove it: while it is there, a save that writes this file in place is "
+            "refused.");
+    EXPECT_EQ(
+        sq::refusalText(unchanged),
+        team + "\nwas not changed, as the save failed: " + noSpace +
+            ". It holds its old content, whole. The copy of that content that the save kept could not be "
+            "removed for good: it may stay, or come back after a power loss, at\n" +
+            copy +
+            "\nIf it is there, remove it: while it is, a save that writes this file in place is refused.");
     EXPECT_EQ(sq::refusalText(folder), "The folder /srv/team takes no new files: Permission denied.");
-    EXPECT_EQ(sq::refusalText(file), team + " belongs to another user in a shared folder: it is not written over.");
+    EXPECT_EQ(sq::refusalText(file),
+              team + " belongs to another user in a shared folder: it is not written over.");
     EXPECT_EQ(sq::refusalText(link),
               "/tmp/a.qvx is a link of another user in a shared folder: it is not followed.");
     EXPECT_EQ(sq::refusalText(full), noSpace);

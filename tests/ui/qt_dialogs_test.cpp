@@ -76,8 +76,9 @@ TEST(QtDialogsTest, aMessageBoxShowsEachPathOnItsOwnLineWholeWhereItFits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MessageRequest request;
-        request.text =
-            "Save Error !!!\n" + c.path + "\nis not written over, because a save of it did not end.";
+        request.text = "Save Error !!!\n" + c.path +
+                       "\nis not written over, because your copy of its content from before "
+                       "an earlier save is still there:";
         request.icon = MsgIcon::Critical;
         const auto box = makeMessageBox(request);
         box->show();

@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kWriteBuffer = 64 * 1024;
 // How often a write looks again when the target's name changed under it, before it gives up.
 constexpr int kPlaceAttempts = 8;
-constexpr std::string_view kBackupSuffix = ".sonoquant-backup";
+constexpr std::string_view kCopySuffix = ".sonoquant-backup";
 constexpr size_t kLongestName = 255;
 
 // Opens `name` in `folder` with `access`, only while it is the regular file `seen`: ENOENT where
@@ -27,10 +27,17 @@ int openSeen(int folder, const std::string& name, const struct stat& seen, int a
     return sameFile(st, seen) ? 0 : ENOENT;
 }
 
+// The refusal of a save that failed with `error` while the file kept its old content whole: the
+// system's, unless the copy of that content may stay (`left`), which it then names.
+WriteRefusal fileUnchanged(int error, const std::string& file, const WriteRefusal& left) {
+    if (!left.refused()) return systemRefusal(error, file);
+    return {error, RefusalCause::FileUnchangedCopyLeft, file, left.copy};
+}
+
 }  // namespace
 
-std::string backupNameOf(const std::string& name) {
-    return name.substr(0, kLongestName - kBackupSuffix.size()) + std::string(kBackupSuffix);
+std::string copyNameOf(const std::string& name) {
+    return name.substr(0, kLongestName - kCopySuffix.size()) + std::string(kCopySuffix);
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteMode mode) : m_mode(mode) {
@@ -154,9 +161,9 @@ WriteRefusal AtomicFileWriter::copyInTheWay(const std::string& copyName) const {
     if (::fstatat(m_place.folder(), copyName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? WriteRefusal{} : systemRefusal(errno, copy);
     if (!S_ISREG(st.st_mode)) return {EEXIST, RefusalCause::CopyNameTaken, file, copy};
-    if (st.st_uid == ::geteuid()) return {EEXIST, RefusalCause::BackupInTheWay, file, copy};
-    WriteRefusal refusal{EEXIST, RefusalCause::OthersBackupInTheWay, file, copy};
-    refusal.backupOwner = st.st_uid;
+    if (st.st_uid == ::geteuid()) return {EEXIST, RefusalCause::CopyInTheWay, file, copy};
+    WriteRefusal refusal{EEXIST, RefusalCause::OthersCopyInTheWay, file, copy};
+    refusal.copyOwner = st.st_uid;
     return refusal;
 }
 
@@ -178,29 +185,37 @@ WriteRefusal AtomicFileWriter::keepCopy(int old, const std::string& copyName, Te
         WriteRefusal inTheWay = copyInTheWay(copyName);
         return inTheWay.refused() ? inTheWay : systemRefusal(EEXIST, m_place.pathOf(copyName));
     }
-    if (error != 0) return systemRefusal(error, m_place.pathOf(m_place.name()));
-    if ((error = copy.flushFolder()) != 0) {
-        (void)removeName(m_place.folder(), copyName);
-        return systemRefusal(error, m_place.pathOf(m_place.name()));
-    }
+    const std::string file = m_place.pathOf(m_place.name());
+    if (error != 0) return systemRefusal(error, file);
+    if ((error = copy.flushFolder()) != 0) return fileUnchanged(error, file, removeCopy(copyName, copy));
     return {};
 }
 
-// The copy goes once the new bytes are on disk, or the old ones are back; the folder is flushed after
-// its removal, so that a copy of a save that ended never comes back after a power loss.
+// Removes the copy and flushes the folder after it, so that it does not come back after a power
+// loss: nothing once it is gone for good, else why it may still stand.
+WriteRefusal AtomicFileWriter::removeCopy(const std::string& copyName, const TemporaryFile& copy) const {
+    const std::string file = m_place.pathOf(m_place.name());
+    if (const int error = removeName(m_place.folder(), copyName))
+        return {error, RefusalCause::CopyNotRemoved, file, m_place.pathOf(copyName)};
+    if (const int error = copy.flushFolder())
+        return {error, RefusalCause::CopyRemovalNotFlushed, file, m_place.pathOf(copyName)};
+    return {};
+}
+
+// The copy goes once the new bytes are on disk, or the old ones are back. A copy that cannot go for
+// good fails no save whose new bytes are on disk: copyLeft() names it.
 WriteRefusal AtomicFileWriter::writeInPlace(int old) {
     const std::string file = m_place.pathOf(m_place.name());
-    const std::string copyName = backupNameOf(m_place.name());
+    const std::string copyName = copyNameOf(m_place.name());
     TemporaryFile copy;
     if (WriteRefusal refusal = keepCopy(old, copyName, copy); refusal.refused()) return refusal;
     int error = copyContent(m_file.fd(), old);
     if (error == 0) error = flushFile(old);
     if (error != 0 && (copyContent(copy.fd(), old) != 0 || flushFile(old) != 0))
-        return {error, RefusalCause::OldContentInBackup, file, m_place.pathOf(copyName)};
-    int removed = removeName(m_place.folder(), copyName);
-    if (removed == 0) removed = copy.flushFolder();
-    if (error != 0) return systemRefusal(error, file);
-    if (removed != 0) return {removed, RefusalCause::BackupNotRemoved, file, m_place.pathOf(copyName)};
+        return {error, RefusalCause::OldContentInCopy, file, m_place.pathOf(copyName)};
+    WriteRefusal left = removeCopy(copyName, copy);
+    if (error != 0) return fileUnchanged(error, file, left);
+    m_copyLeft = std::move(left);
     return {};
 }
 

@@ -18,16 +18,18 @@
 // - Any other file (a colleague's, one of a group the user is not in, one with other names, one whose
 //   ACL or attributes cannot be copied) is written in place, as editors do, so that it keeps its
 //   owner, group, permissions and links. Its old bytes are first copied into a temporary file,
-//   private to the user, which is flushed and only then takes the name backupNameOf(its name), so
+//   private to the user, which is flushed and only then takes the name copyNameOf(its name), so
 //   that whatever stands at that name is the old content whole; the folder is flushed. Then the new
 //   bytes are written into the file and flushed, the copy is removed and the folder is flushed once
 //   more, so that the copy of a save that ended does not come back after a power loss. A write that
-//   fails midway puts the old bytes back; only where even that fails, or the process or the machine
-//   stops meanwhile, does the copy stay, and the message names it and says which file holds what.
+//   fails midway puts the old bytes back. The copy stays where even that fails, where the process
+//   or the machine stops meanwhile, or where it cannot be removed for good (its removal, or the
+//   folder's flush after it, fails): a save that failed names it in its refusal, saying which file
+//   holds what; a save whose new bytes are on disk succeeds and names it in copyLeft().
 //   Anything at the copy's name refuses the next save in place, naming it (a copy of the user's own,
 //   or whose it is), so that a copy is never lost; the temporary-file sweep never removes it. A save
-//   by rename leaves it as it is. A file the user may write but not read is refused: its old bytes
-//   could be neither copied nor kept.
+//   by rename leaves it as it is. A file the user may write but not read is refused: a save in place
+//   could neither copy nor keep its old bytes.
 // - Only a regular file is replaced, or a file put where nothing is: the name is looked at again
 //   just before the file takes it, and a device, a pipe, a socket or a folder there is refused and
 //   left as it is. A file put where nothing stood replaces nothing, also when something comes
@@ -52,7 +54,7 @@ enum class WriteMode { Replace, CreateOnly };
 
 // The name of the copy that a save in place keeps of the file `name` until the new bytes are on
 // disk: "<name>.sonoquant-backup", the name shortened at its start where the whole would be too long.
-[[nodiscard]] std::string backupNameOf(const std::string& name);
+[[nodiscard]] std::string copyNameOf(const std::string& name);
 
 // A file written in pieces and put in place by commit(). The path is looked at when the writer is
 // made; a target refused then, or at commit(), fails the write. Small writes are gathered in memory,
@@ -67,6 +69,8 @@ public:
     void write(std::string_view bytes);
     // Puts the file in place as above; false when the file could not be created, written or put in
     // place, or a flush failed (the new file may then stand at the name, not known to be on disk).
+    // True once the new bytes are on disk at the name, also where the copy a save in place kept
+    // could not be removed for good (copyLeft()).
     bool commit();
 
     // The target was refused, the file could not be created, or a write or the commit failed.
@@ -75,6 +79,10 @@ public:
     [[nodiscard]] int error() const { return m_refusal.error; }
     // That failure with its cause, where the writer knows it.
     [[nodiscard]] const WriteRefusal& refusal() const { return m_refusal; }
+    // After a commit that succeeded, why the copy of the old content that a save in place kept may
+    // still stand at its name (CopyNotRemoved, CopyRemovalNotFlushed), naming the file and the copy;
+    // otherwise nothing (error 0).
+    [[nodiscard]] const WriteRefusal& copyLeft() const { return m_copyLeft; }
 
 private:
     WriteRefusal open(const std::string& path);
@@ -85,6 +93,7 @@ private:
     WriteRefusal writeInPlace(int old);
     WriteRefusal keepCopy(int old, const std::string& copyName, TemporaryFile& copy);
     [[nodiscard]] WriteRefusal copyInTheWay(const std::string& copyName) const;
+    [[nodiscard]] WriteRefusal removeCopy(const std::string& copyName, const TemporaryFile& copy) const;
     void fail(WriteRefusal refusal);
     void flushBuffer();
     void writeOut(std::string_view bytes);
@@ -94,6 +103,7 @@ private:
     std::string m_buffer;
     WriteMode m_mode;
     WriteRefusal m_refusal;
+    WriteRefusal m_copyLeft;
 };
 
 }  // namespace sq

@@ -1,6 +1,7 @@
 #pragma once
-// Why a write was refused, where the writer knows more than the system's error number tells. The
-// words a refusal is told in are the program's (platform/refusal_words.h).
+// Why a write was refused, where the writer knows more than the system's error number tells, and
+// what a write that succeeded left beside its file. The words they are told in are the program's
+// (platform/refusal_words.h).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -35,24 +36,27 @@ enum class RefusalCause {
     OthersFileInSharedFolder,  // the file at the name is another user's, in a shared folder
     OthersLinkInSharedFolder,  // a link on the way is another user's, in a shared folder
     FileUnreadable,            // the user may write the file at the name but not read it
-    BackupInTheWay,            // the user's copy that a save which did not end kept of the file is there
-    OthersBackupInTheWay,      // the same, but another user's (backupOwner)
+    CopyInTheWay,              // the user's copy of the file's old content, from an earlier save, is there
+    OthersCopyInTheWay,        // the same, but another user's (copyOwner)
     CopyNameTaken,             // something that is no such copy stands at the copy's name
-    OldContentInBackup,        // the file was not written whole; its old content is in the copy
-    BackupNotRemoved,          // the file was written, but its copy could not be removed for good
+    OldContentInCopy,          // the file was not written whole; its old content is in the copy
+    FileUnchangedCopyLeft,     // the file holds its old content whole; the copy could not go for good
+    // What a save that succeeded left (AtomicFileWriter::copyLeft()): the file holds the new content.
+    CopyNotRemoved,         // the copy could not be removed
+    CopyRemovalNotFlushed,  // the copy was removed, but the removal may not outlive a power loss
 };
 
 struct WriteRefusal {
     WriteRefusal() = default;
     WriteRefusal(int error, RefusalCause cause = RefusalCause::System, std::string subject = {},
-                 std::string backup = {})
-        : error(error), cause(cause), subject(std::move(subject)), backup(std::move(backup)) {}
+                 std::string copy = {})
+        : error(error), cause(cause), subject(std::move(subject)), copy(std::move(copy)) {}
 
     int error = 0;  // the system's error number (or kNotRegularFile); 0 while nothing was refused
     RefusalCause cause = RefusalCause::System;
-    std::string subject;    // the path the refusal concerns: the folder, the file or the link
-    std::string backup;     // the path of the copy kept of the file, for the causes that name one
-    uid_t backupOwner = 0;  // whose that copy is, for OthersBackupInTheWay
+    std::string subject;  // the path the refusal concerns: the folder, the file or the link
+    std::string copy;     // the path of the copy kept of the file, for the causes that name one
+    uid_t copyOwner = 0;  // whose that copy is, for OthersCopyInTheWay
 
     [[nodiscard]] bool refused() const { return error != 0; }
 };

@@ -16,7 +16,7 @@ namespace sq {
 // way, or a crash may interrupt.
 enum class WriteCall {
     CreateUnnamed,    // open(O_TMPFILE)
-    CreateNamed,      // open(O_CREAT | O_EXCL) of a temporary file or a backup copy
+    CreateNamed,      // open(O_CREAT | O_EXCL) of a temporary file or of a copy of a file's old content
     ProcNamesFile,    // a look at /proc/self/fd/N
     LinkDescriptor,   // linkat(AT_EMPTY_PATH)
     LinkThroughProc,  // linkat of /proc/self/fd/N

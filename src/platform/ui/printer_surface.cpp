@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/copy_left_notice.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/refusal_words.h"
 #include "platform/text_file.h"
 #include "platform/ui/window.h"
 #include "platform/vb_error.h"
@@ -73,10 +75,12 @@ public:
         return *m_writer;
     }
     // Call after the painter has ended. Raises when a byte was refused or the file cannot be put in
-    // place; either way nothing is left beside the file of that name.
+    // place; either way nothing is left beside the file of that name, but a copy that a save in
+    // place could not remove, which is named. A job whose file is in place also names such a copy.
     void commit() {
         close();
         if (!m_file.commit()) throw failure();
+        tellCopyLeft(m_file);
     }
 
 protected:
@@ -88,8 +92,7 @@ protected:
 
 private:
     [[nodiscard]] VbError failure() const {
-        const VbError error = fileError(m_file.refusal());
-        return VbError(error.number(), m_path + "\n" + error.what());
+        return VbError(fileError(m_file.refusal()).number(), refusalOfFile(m_path, m_file.refusal()));
     }
 
     std::string m_path;

@@ -121,20 +121,37 @@ TEST(AtomicFileTest, piecesOfAnySizeComeOutInTheOrderWritten) {
 
 // The temporary file's name, and that of the copy a save in place keeps, do not grow with the
 // target's: any name the folder takes can be written, by rename or in place, and a name too long
-// for the folder fails before anything is written.
+// for the folder fails before anything is written. The copy's name is the file's with
+// ".sonoquant-backup" added, up to the longest name a folder takes (255 bytes); a longer one keeps
+// the first 238 bytes of the file's name.
 TEST(AtomicFileTest, anyNameTheFolderTakesCanBeWrittenAtomically) {
     sqtest::withEachTemporaryKind([](bool) {
         const std::string dir = sqtest::makeTempDir("longname");
-        for (const size_t length : {1, 238, 239, 254, 255}) {
+        for (const size_t length : {1, 237, 238, 239, 254, 255}) {
             for (const bool inPlace : {false, true}) {
                 SCOPED_TRACE(std::to_string(length) + " bytes" + (inPlace ? ", in place" : ""));
-                const std::string path = dir + "/" + std::string(length, 'r');
+                const std::string name(length, 'r');
+                const std::string path = dir + "/" + name;
                 ASSERT_TRUE(writeFileAtomic(path, "old"));
                 if (inPlace) {
                     ASSERT_EQ(::link(path.c_str(), (dir + "/second").c_str()), 0);
                 }
+                const sqtest::ScopedWriteSwitches switches;
+                std::set<std::string> copies;  // the names beside the file while the copy goes
+                switches->before = [&](WriteCall call, int) {
+                    if (call != WriteCall::RemoveName) return 0;
+                    for (const std::string& beside : namesIn(dir))
+                        if (beside != name && beside != "second" && !isTemporaryName(beside))
+                            copies.insert(beside);
+                    return 0;
+                };
                 std::string reason;
                 EXPECT_TRUE(writeFileAtomic(path, "new", &reason)) << reason;
+                if (inPlace) {
+                    EXPECT_EQ(copies, std::set<std::string>{name.substr(0, 238) + ".sonoquant-backup"});
+                } else {
+                    EXPECT_EQ(copies, std::set<std::string>{});
+                }
                 EXPECT_EQ(readFileBytes(path), std::optional<std::string>("new"));
                 if (inPlace) {
                     EXPECT_EQ(readFileBytes(dir + "/second"), std::optional<std::string>("new"));

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/fill_in.h"
+#include "platform/refusal_words.h"
 #include "platform/text_file.h"
 #include "support/acl_files.h"
 #include "support/child_process.h"
@@ -365,7 +367,7 @@ std::string makeInPlaceTarget(const std::string& path, const std::string& bytes)
 }
 
 // The plain words (write_target.h) of a copy of `path` that stands in the way of its save.
-std::string copyInTheWay(const std::string& path) {
+std::string plainWordsOfCopyInTheWay(const std::string& path) {
     return "copy\n" + path + ".sonoquant-backup\nof\n" + path + "\nin the way";
 }
 
@@ -385,20 +387,22 @@ TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOr
     };
     sqtest::withEachTemporaryKind([&](bool) {
         bool completed = false;
+        int cutFiles = 0;  // kills midway through the new bytes, which leave the file cut
         for (int step = 1; !completed && step < 100; ++step) {
             for (const bool midway : {false, true}) {
                 SCOPED_TRACE("killed " + std::string(midway ? "midway through" : "before") + " step " +
                              std::to_string(step));
                 const std::string dir = sqtest::makeTempDir("killed");
                 const std::string path = dir + "/survey.qvx";
-                const std::string backup = makeInPlaceTarget(path, old);
+                const std::string copy = makeInPlaceTarget(path, old);
                 const int result = sqtest::runInChild([&] {
                     int calls = 0;
                     writeSwitches().before = [&](WriteCall call, int fd) {
                         if (++calls != step) return 0;
-                        // Half of the bytes copied, as a kill in the middle of the copy leaves them.
+                        // A part of the bytes copied, as a kill in the middle of the copy leaves
+                        // them: the old bytes into the copy, the new ones into the file.
                         if (midway && call == WriteCall::CopyContent)
-                            (void)::pwrite(fd, old.data(), 70000, 0);
+                            (void)::pwrite(fd, (isFileOf(fd, path) ? mine : old).data(), 70000, 0);
                         ::raise(SIGKILL);
                         return 0;
                     };
@@ -406,24 +410,26 @@ TEST(FilePermissionsTest, aSaveInPlaceKilledAtAnyStepLeavesTheOldFileTheNewOneOr
                 });
                 completed = result == 0;
                 const std::string left = named(bytesAt(path));
-                const std::string kept = named(bytesAt(backup));
+                const std::string kept = named(bytesAt(copy));
                 EXPECT_TRUE(kept == "nothing" || kept == "the old bytes") << kept;
                 if (kept != "nothing") {
-                    EXPECT_TRUE(isPrivate(backup));
+                    EXPECT_TRUE(isPrivate(copy));
                 }
                 if (left != "the old bytes") {
                     EXPECT_TRUE(left == "the new bytes" || kept == "the old bytes") << left << ", " << kept;
                 }
+                if (left == "others (200000 bytes)") ++cutFiles;
                 if (kept == "nothing") continue;
                 const sqtest::PlainRefusalWords words;
                 std::string reason;
                 EXPECT_FALSE(writeFileAtomic(path, "later", &reason));
-                EXPECT_EQ(reason, copyInTheWay(path));
+                EXPECT_EQ(reason, plainWordsOfCopyInTheWay(path));
                 EXPECT_EQ(named(bytesAt(path)), left);
-                EXPECT_EQ(named(bytesAt(backup)), kept);
+                EXPECT_EQ(named(bytesAt(copy)), kept);
             }
         }
         EXPECT_TRUE(completed);
+        EXPECT_EQ(cutFiles, 1);
     });
 }
 
@@ -442,9 +448,9 @@ TEST(FilePermissionsTest, whatStandsAtTheCopysNameIsToldAsWhatItIsAndWhoseItIs) 
         std::string reason;
     } cases[] = {
         {"the member's own copy", [&] { makeFile(copy, kMember.uid, kTeam, 0600, "older"); },
-         copyInTheWay(path)},
+         plainWordsOfCopyInTheWay(path)},
         {"a colleague's copy, private to them", [&] { makeFile(copy, kColleague.uid, kTeam, 0600, "older"); },
-         copyInTheWay(path) + ", 64102's"},
+         plainWordsOfCopyInTheWay(path) + ", 64102's"},
         {"a link", [&] { ASSERT_EQ(::symlink("survey.qvx", copy.c_str()), 0); },
          "name\n" + copy + "\nof the copy of\n" + path + "\ntaken"},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(copy.c_str(), 0666), 0); },
@@ -491,54 +497,70 @@ TEST(FilePermissionsTest, aNameThatComesJustBeforeTheCopyTakesItIsLeftAndRefuses
         SCOPED_TRACE(kind.what);
         const std::string dir = sqtest::makeTempDir("copyname");
         const std::string path = dir + "/survey.qvx";
-        const std::string backup = makeInPlaceTarget(path, "old");
+        const std::string copy = makeInPlaceTarget(path, "old");
         const sqtest::ScopedWriteSwitches switches(kind.answers);
         const sqtest::PlainRefusalWords words;
         switches->before = [&](WriteCall call, int) {
-            if ((call == WriteCall::Rename || call == WriteCall::LinkName) && !fs::exists(backup))
-                std::ofstream(backup) << "meanwhile";
+            if ((call == WriteCall::Rename || call == WriteCall::LinkName) && !fs::exists(copy))
+                std::ofstream(copy) << "meanwhile";
             return 0;
         };
         std::string reason;
         EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
-        EXPECT_EQ(reason, copyInTheWay(path));
+        EXPECT_EQ(reason, plainWordsOfCopyInTheWay(path));
         EXPECT_EQ(bytesAt(path), "old");
-        EXPECT_EQ(bytesAt(backup), "meanwhile");
+        EXPECT_EQ(bytesAt(copy), "meanwhile");
         EXPECT_EQ(namesIn(dir),
                   (std::set<std::string>{"survey.qvx", "survey.qvx.second", "survey.qvx.sonoquant-backup"}));
     }
 }
 
-// While a save in place writes, the file's old bytes are always somewhere on disk: the copy stands,
-// whole and flushed, when the new bytes go into the file and when they are flushed; it goes only
-// after that, and the folder is flushed after its removal, before the save says it succeeded, so
-// that a power loss cannot bring back the copy of a save that ended. A removal that fails, or whose
-// flush fails, is told with the file, which holds the new bytes, and the copy it may have left.
+// The bytes of the file open as `fd`, up to 64 KiB.
+std::string bytesOf(int fd) {
+    std::string bytes(64 * 1024, '\0');
+    const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+}
+
+// While a save in place writes, the file's old bytes are always somewhere on disk: the copy holds
+// them and is flushed before it takes its name, and it stands there, whole and flushed, when the new
+// bytes go into the file and when they are flushed; it goes only after that, and the folder is
+// flushed after its removal, before the save says it succeeded, so that a power loss cannot bring
+// back the copy of a save that ended. A removal that fails, or whose flush fails, fails no save: the
+// file holds the new bytes, on disk, and the writer names the copy it may have left.
 TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFlushesItsRemoval) {
     const struct {
         const char* what;
         int removeName;  // what the copy's removal answers
         int laterFlush;  // what the folder's flush after it answers
         bool copyLeft;
+        std::string left;  // what the writer says it left, in plain words (%1 the file, %2 the copy)
     } cases[] = {
-        {"a save that ends", 0, 0, false},
-        {"a copy that cannot be removed", EIO, 0, true},
-        {"a removal whose flush fails", 0, EIO, false},
+        {"a save that ends", 0, 0, false, ""},
+        {"a copy that cannot be removed", EIO, 0, true,
+         std::string("%1\nwritten, but ") + std::strerror(EIO) + ", copy left:\n%2"},
+        {"a removal whose flush fails", 0, EIO, false,
+         std::string("%1\nwritten, but ") + std::strerror(EIO) + ", copy may come back:\n%2"},
     };
     sqtest::withEachTemporaryKind([&](bool) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
             const std::string dir = sqtest::makeTempDir("order");
             const std::string path = dir + "/survey.qvx";
-            const std::string backup = makeInPlaceTarget(path, "old bytes");
+            const std::string copy = makeInPlaceTarget(path, "old bytes");
             const sqtest::ScopedWriteSwitches switches;
             const sqtest::PlainRefusalWords words;
             switches->removeName = c.removeName;
             std::vector<std::string> order;
             bool removed = false;
             switches->before = [&](WriteCall call, int fd) {
-                const bool copyWhole = bytesAt(backup) == "old bytes" && isPrivate(backup);
+                const bool copyWhole = bytesAt(copy) == "old bytes" && isPrivate(copy);
                 const bool intoFile = isFileOf(fd, path);
+                if (call == WriteCall::FlushFile && !intoFile)
+                    order.push_back(bytesOf(fd) == "old bytes" ? "flush copy" : "flush a copy not whole");
+                if (call == WriteCall::Rename || call == WriteCall::LinkName)
+                    order.push_back(fs::exists(copy) ? "copy named again" : "copy takes its name");
                 if (call == WriteCall::CopyContent && intoFile)
                     order.push_back(copyWhole ? "new bytes in" : "no copy");
                 if (call == WriteCall::FlushFile && intoFile)
@@ -553,20 +575,19 @@ TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFl
                 }
                 return 0;
             };
-            std::string reason;
-            const bool written = writeFileAtomic(path, "new bytes", &reason);
-            std::vector<std::string> expected{"flush folder with the copy", "new bytes in", "flush file",
-                                              "remove copy", "flush folder"};
+            AtomicFileWriter writer(path);
+            writer.write("new bytes");
+            EXPECT_TRUE(writer.commit()) << refusalText(writer.refusal());
+            std::vector<std::string> expected{
+                "flush copy",   "copy takes its name", "flush folder with the copy",
+                "new bytes in", "flush file",          "remove copy",
+                "flush folder"};
             if (c.removeName != 0) expected.pop_back();  // nothing was removed to flush
             EXPECT_EQ(order, expected);
             EXPECT_EQ(bytesAt(path), "new bytes");
-            EXPECT_EQ(bytesAt(backup), c.copyLeft ? "old bytes" : "nothing");
-            if (c.removeName == 0 && c.laterFlush == 0) {
-                EXPECT_TRUE(written) << reason;
-                continue;
-            }
-            EXPECT_FALSE(written);
-            EXPECT_EQ(reason, path + "\nwritten, but " + std::strerror(EIO) + ", copy left:\n" + backup);
+            EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
+            EXPECT_EQ(writer.copyLeft().refused() ? refusalText(writer.copyLeft()) : "",
+                      fillIn(c.left, {path, copy}));
         }
     });
 }
@@ -608,46 +629,109 @@ TEST(FilePermissionsTest, whatASaveMakesBesideAPrivateFileIsPrivateAtEveryStep) 
     ::umask(umask);
 }
 
-// A save in place whose new bytes cannot all be written puts the old ones back and says why; where
-// even that fails, the copy of the old bytes stays beside the file and the message names it.
+// What the steps of a save in place answer, in their order; 0 where a step succeeds.
+struct InPlaceAnswers {
+    int copyBytes = 0;     // the old bytes into the copy
+    int copyFlush = 0;     // the flush of the copy, before it takes its name
+    int nameFlush = 0;     // the folder's flush once the copy has its name
+    int newBytes = 0;      // the new bytes into the file (a part of them is written)
+    int fileFlush = 0;     // the file's flush after them
+    int restore = 0;       // putting the old bytes back
+    int restoreFlush = 0;  // the file's flush after that
+    int removal = 0;       // the copy's removal
+    int removalFlush = 0;  // the folder's flush after it
+};
+
+// A save in place whose new bytes cannot all be written or flushed puts the old ones back and says
+// why; where even that fails, the copy of the old bytes stays beside the file and the message names
+// it. A file whose old bytes are back whole, or were never touched, is said to be unchanged, and a
+// copy that may stay beside it (its removal failed, or the folder's flush after it) is named.
 TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesTheirCopy) {
+    const std::string noSpace = std::strerror(ENOSPC);
+    const std::string io = std::strerror(EIO);
+    const std::string notWhole = "%1\nnot whole: " + noSpace + ", old content in\n%2";
     const struct {
         const char* what;
-        int restore;  // what putting the old bytes back answers
-        std::string reason;
-        bool backupLeft;
+        InPlaceAnswers answers;
+        std::string reason;  // in plain words: %1 the file, %2 the copy
+        bool copyLeft;
+        bool fileOld;  // the file holds its old bytes
     } cases[] = {
-        {"the old bytes put back", 0, std::strerror(ENOSPC), false},
-        {"the old bytes cannot be put back", EIO, "", true},
+        {"the new bytes do not fit, the old ones put back", {.newBytes = ENOSPC}, noSpace, false, true},
+        {"the new bytes not flushed, the old ones put back", {.fileFlush = EIO}, io, false, true},
+        {"the old bytes cannot be put back", {.newBytes = ENOSPC, .restore = EIO}, notWhole, true, false},
+        {"the old bytes put back, not flushed",
+         {.newBytes = ENOSPC, .restoreFlush = EIO},
+         notWhole,
+         true,
+         false},
+        {"the old bytes put back, the copy not removed",
+         {.newBytes = ENOSPC, .removal = EIO},
+         "%1\nunchanged: " + noSpace + ", copy left:\n%2",
+         true,
+         true},
+        {"the old bytes put back, the copy's removal not flushed",
+         {.newBytes = ENOSPC, .removalFlush = EIO},
+         "%1\nunchanged: " + noSpace + ", copy left:\n%2",
+         false,
+         true},
+        {"the new bytes not flushed, the copy not removed",
+         {.fileFlush = EIO, .removal = EIO},
+         "%1\nunchanged: " + io + ", copy left:\n%2",
+         true,
+         true},
+        {"the copy does not fit", {.copyBytes = ENOSPC}, noSpace, false, true},
+        {"the copy not flushed", {.copyFlush = EIO}, io, false, true},
+        {"the copy's name not flushed, the copy then removed", {.nameFlush = EIO}, io, false, true},
+        {"the copy's name not flushed, the copy not removed",
+         {.nameFlush = EIO, .removal = EIO},
+         "%1\nunchanged: " + io + ", copy left:\n%2",
+         true,
+         true},
+        {"the copy's name not flushed, nor its removal",
+         {.nameFlush = EIO, .removalFlush = EIO},
+         "%1\nunchanged: " + io + ", copy left:\n%2",
+         false,
+         true},
     };
     const sqtest::PlainRefusalWords words;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = sqtest::makeTempDir("midway");
         const std::string path = dir + "/survey.qvx";
-        const std::string backup = path + ".sonoquant-backup";
-        ASSERT_EQ(makeInPlaceTarget(path, "old bytes"), backup);
+        const std::string copy = makeInPlaceTarget(path, "old bytes");
         const sqtest::ScopedWriteSwitches switches;
+        switches->removeName = c.answers.removal;
         int copies = 0;
+        int folderFlushes = 0;
         switches->before = [&](WriteCall call, int fd) {
-            if (call != WriteCall::CopyContent) return 0;
-            ++copies;
-            if (copies == 2) {  // the new bytes into the file: a part of them, then the disk is full
-                EXPECT_EQ(::pwrite(fd, "new", 3, 0), 3);
-                return ENOSPC;
+            const InPlaceAnswers& a = c.answers;
+            switch (call) {
+                case WriteCall::CopyContent:
+                    ++copies;
+                    if (copies == 2 && a.newBytes != 0) {
+                        EXPECT_EQ(::pwrite(fd, "NEW", 3, 0), 3);
+                    }
+                    return copies == 1 ? a.copyBytes : copies == 2 ? a.newBytes : a.restore;
+                case WriteCall::FlushFile:  // after the copy's bytes, the new ones, or the old ones back
+                    return copies == 1 ? a.copyFlush : copies == 2 ? a.fileFlush : a.restoreFlush;
+                case WriteCall::FlushFolder:
+                case WriteCall::FlushFileSystem:
+                    return ++folderFlushes == 1 ? a.nameFlush : a.removalFlush;
+                default:
+                    return 0;
             }
-            return copies == 3 ? c.restore : 0;
         };
         std::string reason;
         EXPECT_FALSE(writeFileAtomic(path, "new bytes", &reason));
-        const std::string expected =
-            c.backupLeft ? path + "\nnot whole: " + std::strerror(ENOSPC) + ", old content in\n" + backup
-                         : c.reason;
-        EXPECT_EQ(reason, expected);
-        EXPECT_EQ(bytesAt(backup), c.backupLeft ? "old bytes" : "nothing");
-        if (!c.backupLeft) {
+        EXPECT_EQ(reason, fillIn(c.reason, {path, copy}));
+        EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
+        if (c.fileOld) {
             EXPECT_EQ(bytesAt(path), "old bytes");
         }
+        EXPECT_EQ(namesIn(dir), (c.copyLeft ? std::set<std::string>{"survey.qvx", "survey.qvx.second",
+                                                                    "survey.qvx.sonoquant-backup"}
+                                            : std::set<std::string>{"survey.qvx", "survey.qvx.second"}));
     }
 }
 
