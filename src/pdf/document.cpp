@@ -4,12 +4,12 @@
 #include "pdf/kdr_pdf.h"
 #include "pdf/pdf_messages.h"
 #include "pdf/pdf_text.h"
-#include "platform/copy_left_notice.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/text_file.h"
 #include "platform/vb_error.h"
+#include "platform/write_warning.h"
 
 namespace sq {
 
@@ -305,7 +305,7 @@ void kdrPDF::PDFEndDoc() {
         msgBox("PDF file generated.", MsgButtons::OK, MsgIcon::None,
                std::string("Generated PDF file - ") + pdf::kWriterName);
     if (m_view) dialogs().openWithViewer(m_fileName);
-    tellCopyLeft(*file);
+    tellWriteWarning(*file);
 }
 
 // ---- objects written by PDFEndDoc

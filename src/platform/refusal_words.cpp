@@ -60,6 +60,8 @@ std::string wordsOf(const WriteRefusal& refusal, const WriteRefusalWords& words)
             return fillInLines(words.copyNotRemoved, {subject, system, copy}, {1, 3});
         case RefusalCause::CopyRemovalNotFlushed:
             return fillInLines(words.copyRemovalNotFlushed, {subject, system, copy}, {1, 3});
+        case RefusalCause::NameNotFlushed:
+            return fillInLines(words.nameNotFlushed, {subject, system}, {1});
         case RefusalCause::System:
             break;
     }

@@ -1,10 +1,10 @@
 #include "records/record_save.h"
 
-#include "platform/copy_left_notice.h"
 #include "platform/event_pacer.h"
 #include "platform/program_folder.h"
 #include "platform/refusal_words.h"
 #include "platform/text_file.h"
+#include "platform/write_warning.h"
 #include "recordmodel/data_file.h"
 #include "records/data_list_frm.h"
 #include "reports/report_command.h"
@@ -53,7 +53,7 @@ void saveChosenFile(char separator) {
                MsgIcon::Critical);
         return;
     }
-    tellCopyLeft(file);
+    tellWriteWarning(file);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 // progress; the file is written whole through a temporary file and a rename. So edits, deletions or
 // an unload of the window meanwhile change nothing in the file, and a failed write leaves no
 // partial file and any old file as it was ("Save Error !!!" names the file and the reason). A save
-// that wrote its file but could not remove the copy of its old content it kept names that copy in a
-// warning.
+// that wrote its file tells in a warning what may not be as it meant: a copy of the old content that
+// it could not remove, or a name that a power loss may take back.
 #include "platform/dialogs.h"
 
 namespace sq {

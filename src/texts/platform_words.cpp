@@ -25,7 +25,8 @@ WriteRefusalWords writeRefusalWords(const LanguageTexts& table) {
             .copyNameTaken = table.TxtCopyNameTaken,
             .copyNotRemoved = table.TxtCopyNotRemoved,
             .copyRemovalNotFlushed = table.TxtCopyRemovalNotFlushed,
-            .fileUnchangedCopyLeft = table.TxtFileUnchangedCopyLeft};
+            .fileUnchangedCopyLeft = table.TxtFileUnchangedCopyLeft,
+            .nameNotFlushed = table.TxtNameNotFlushed};
 }
 
 void registerWriteRefusalWords() {

@@ -206,20 +206,27 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
 }
 
 // A save in place that cannot remove the copy it kept of the file's old content, or whose removal
-// may not outlive a power loss: where the new content is on disk the command ends as usual (the PDF
-// report opens) and then a warning, no error, names the copy and says that a save in place is
-// refused while it is there; where the new content could not be written, the error says that the
-// file was not changed and names the copy. Both go through the system calls the writer makes.
-TEST_F(RefusedWriteTest, aCopyASaveInPlaceCouldNotRemoveIsNamedAndASaveThatWroteItsFileIsDone) {
+// may not outlive a power loss, and a save by rename whose new name may not: where the new content
+// is on disk the command ends as usual (the PDF report opens) and then a warning, no error, names
+// the copy and says that a save in place is refused while it is there, or says that a power loss may
+// take the new name back; where the new content could not be written, the error says that the file
+// was not changed and names the copy. All go through the system calls the writer makes.
+TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNotOnDisk) {
     const std::string io = std::strerror(EIO);
     const struct Case {
         const char* what;
         bool fullDisk;     // the new content does not fit into the file
         int removal;       // what the copy's removal answers
-        int removalFlush;  // what the folder's flush after the removal answers
+        int removalFlush;  // what the folder's flush after the removal, or after the rename, answers
         bool copyLeft;
         std::string words;  // %1 the file, %2 the copy
+        bool inPlace = true;
     } cases[] = {
+        {"a file replaced by rename, its new name not flushed", false, 0, EIO, false,
+         "%1\nholds its new content, whole, but the folder's record of it may not be on the disk yet: " + io +
+             ". After a power loss the file may hold its content from before this save again, or be missing: "
+             "if so, save it again.",
+         false},
         {"the copy cannot be removed", false, EIO, 0, true,
          "%1\nholds its new content, whole. The copy of its old content that the save kept could not be "
          "removed: " +
@@ -265,18 +272,22 @@ TEST_F(RefusedWriteTest, aCopyASaveInPlaceCouldNotRemoveIsNamedAndASaveThatWrote
             const std::string path = dir + "/team-survey";  // with a second name: written in place
             const std::string copy = path + ".sonoquant-backup";
             ASSERT_TRUE(sq::writeFileAtomic(path, "old"));
-            ASSERT_EQ(::link(path.c_str(), (dir + "/second").c_str()), 0);
+            const std::string second = c.inPlace ? dir + "/second" : path;
+            if (c.inPlace) {
+                ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+            }
             const ScopedWriteSwitches switches;
             switches->removeName = c.removal;
             int copies = 0;
-            bool removed = false;
+            bool placed = false;
             switches->before = [&](sq::WriteCall call, int fd) {
                 if (call == sq::WriteCall::CopyContent && ++copies == 2 && c.fullDisk) {
                     EXPECT_EQ(::pwrite(fd, "%PDF", 4, 0), 4);  // a part, then the disk is full
                     return ENOSPC;
                 }
-                if (call == sq::WriteCall::RemoveName) removed = true;
-                if (removed && call == sq::WriteCall::FlushFolder) return c.removalFlush;
+                // The copy is removed in place; the new file takes the name by rename.
+                if (call == (c.inPlace ? sq::WriteCall::RemoveName : sq::WriteCall::Rename)) placed = true;
+                if (placed && call == sq::WriteCall::FlushFolder) return c.removalFlush;
                 return 0;
             };
             dialogs->clear();
@@ -291,7 +302,7 @@ TEST_F(RefusedWriteTest, aCopyASaveInPlaceCouldNotRemoveIsNamedAndASaveThatWrote
                       c.fullDisk ? sq::MsgIcon::Critical : sq::MsgIcon::Exclamation);
             const std::string content = sq::readFileBytes(path).value_or("unreadable");
             EXPECT_EQ(content == "old", c.fullDisk);
-            EXPECT_EQ(sq::readFileBytes(dir + "/second"), content);
+            EXPECT_EQ(sq::readFileBytes(second), content);
             EXPECT_EQ(fs::exists(copy), c.copyLeft);
             if (c.copyLeft) {
                 EXPECT_EQ(sq::readFileBytes(copy), std::optional<std::string>("old"));

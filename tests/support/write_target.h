@@ -41,7 +41,8 @@ public:
                 .copyNameTaken = "name %2 of the copy of %1 taken",
                 .copyNotRemoved = "%1 written, but %2, copy left: %3",
                 .copyRemovalNotFlushed = "%1 written, but %2, copy may come back: %3",
-                .fileUnchangedCopyLeft = "%1 unchanged: %2, copy left: %3"};
+                .fileUnchangedCopyLeft = "%1 unchanged: %2, copy left: %3",
+                .nameNotFlushed = "%1 written, but %2, name may go"};
         });
     }
     ~PlainRefusalWords() { sq::setWriteRefusalWords({}); }

@@ -21,14 +21,14 @@ namespace {
 TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
     const auto entries = sq::textEntries();
     std::vector<std::string> lastNames;
-    for (std::size_t i = entries.size() - 15; i < entries.size(); ++i)
+    for (std::size_t i = entries.size() - 16; i < entries.size(); ++i)
         lastNames.emplace_back(entries[i].name);
     EXPECT_EQ(lastNames, (std::vector<std::string>{
                              "TxtSaveError", "TxtFolderTakesNoNewFiles", "TxtOthersFileInSharedFolder",
                              "TxtOthersLinkInSharedFolder", "TxtFolderUnreachable", "TxtNoFileBesideIt",
                              "TxtFileReadOnly", "TxtCopyInTheWay", "TxtOldContentInCopy", "TxtFileUnreadable",
                              "TxtOthersCopyInTheWay", "TxtCopyNameTaken", "TxtCopyNotRemoved",
-                             "TxtCopyRemovalNotFlushed", "TxtFileUnchangedCopyLeft"}));
+                             "TxtCopyRemovalNotFlushed", "TxtFileUnchangedCopyLeft", "TxtNameNotFlushed"}));
 
     const std::string team = "/srv/team/a-survey.qvx";
     const std::string copy = team + ".sonoquant-backup";
@@ -48,6 +48,7 @@ TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
     const sq::WriteRefusal left{EIO, sq::RefusalCause::CopyNotRemoved, team, copy};
     const sq::WriteRefusal mayComeBack{EIO, sq::RefusalCause::CopyRemovalNotFlushed, team, copy};
     const sq::WriteRefusal unchanged{ENOSPC, sq::RefusalCause::FileUnchangedCopyLeft, team, copy};
+    const sq::WriteRefusal nameMayGo{EIO, sq::RefusalCause::NameNotFlushed, team};
     const std::string noSpace = std::strerror(ENOSPC);
     sq::setWriteRefusalWords({});
     EXPECT_EQ(sq::refusalText(kept), noSpace + "\n" + copy);
@@ -119,6 +120,12 @@ TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
             "removed for good: it may stay, or come back after a power loss, at\n" +
             copy +
             "\nIf it is there, remove it: while it is, a save that writes this file in place is refused.");
+    EXPECT_EQ(
+        sq::refusalText(nameMayGo),
+        team + "\nholds its new content, whole, but the folder's record of it may not be on the disk yet: " +
+            std::strerror(EIO) +
+            ". After a power loss the file may hold its content from before this save again, or be "
+            "missing: if so, save it again.");
     EXPECT_EQ(sq::refusalText(folder), "The folder /srv/team takes no new files: Permission denied.");
     EXPECT_EQ(sq::refusalText(file),
               team + " belongs to another user in a shared folder: it is not written over.");

@@ -130,7 +130,8 @@ WriteRefusal AtomicFileWriter::replace(const struct stat& old) {
 
 // The file is flushed once it has everything but its place (a temporary name included, which gives
 // an unnamed file its link), so that the name it then takes never leads to a file that is not on
-// disk; then the folder is flushed, so that the name is.
+// disk; then the folder is flushed, so that the name is. Where that flush fails, the new bytes are
+// at the name already and the old file is gone: the save is done, and warning() tells the rest.
 WriteRefusal AtomicFileWriter::rename(bool overOld) {
     int error = m_file.giveName();
     if (error == 0) error = flushFile(m_file.fd());
@@ -140,8 +141,10 @@ WriteRefusal AtomicFileWriter::rename(bool overOld) {
     } else if (error == 0) {
         error = placeWhereNothingIs();
     }
-    if (error == 0) error = m_file.flushFolder();
-    return systemRefusal(error, m_place.pathOf(m_place.name()));
+    const std::string path = m_place.pathOf(m_place.name());
+    if (error != 0) return systemRefusal(error, path);
+    if (const int flush = m_file.flushFolder()) m_warning = {flush, RefusalCause::NameNotFlushed, path};
+    return {};
 }
 
 // Only where the file system can neither guard a rename nor make a hard link may a write that may
@@ -203,7 +206,7 @@ WriteRefusal AtomicFileWriter::removeCopy(const std::string& copyName, const Tem
 }
 
 // The copy goes once the new bytes are on disk, or the old ones are back. A copy that cannot go for
-// good fails no save whose new bytes are on disk: copyLeft() names it.
+// good fails no save whose new bytes are on disk: warning() names it.
 WriteRefusal AtomicFileWriter::writeInPlace(int old) {
     const std::string file = m_place.pathOf(m_place.name());
     const std::string copyName = copyNameOf(m_place.name());
@@ -215,7 +218,7 @@ WriteRefusal AtomicFileWriter::writeInPlace(int old) {
         return {error, RefusalCause::OldContentInCopy, file, m_place.pathOf(copyName)};
     WriteRefusal left = removeCopy(copyName, copy);
     if (error != 0) return fileUnchanged(error, file, left);
-    m_copyLeft = std::move(left);
+    m_warning = std::move(left);
     return {};
 }
 

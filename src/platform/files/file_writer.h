@@ -13,8 +13,10 @@
 // - A new file, or one that the new file can be exactly (its owner and group the process may give,
 //   its user attributes and access ACL copied, its mode, its one name), is replaced by rename: the
 //   temporary takes all of that, is flushed to disk, takes the name, and the folder is flushed, so
-//   that a commit that succeeded outlives a power loss. A new file gets what a plain create in its
-//   folder gives: the umask or the folder's default ACL.
+//   that a commit that succeeded outlives a power loss. Once the file has the name its new bytes are
+//   there, on disk: a folder flush that fails then fails no save, but warning() tells that a power
+//   loss may take the name back. A new file gets what a plain create in its folder gives: the umask
+//   or the folder's default ACL.
 // - Any other file (a colleague's, one of a group the user is not in, one with other names, one whose
 //   ACL or attributes cannot be copied) is written in place, as editors do, so that it keeps its
 //   owner, group, permissions and links. Its old bytes are first copied into a temporary file,
@@ -25,7 +27,7 @@
 //   fails midway puts the old bytes back. The copy stays where even that fails, where the process
 //   or the machine stops meanwhile, or where it cannot be removed for good (its removal, or the
 //   folder's flush after it, fails): a save that failed names it in its refusal, saying which file
-//   holds what; a save whose new bytes are on disk succeeds and names it in copyLeft().
+//   holds what; a save whose new bytes are on disk succeeds and names it in warning().
 //   Anything at the copy's name refuses the next save in place, naming it (a copy of the user's own,
 //   or whose it is), so that a copy is never lost; the temporary-file sweep never removes it. A save
 //   by rename leaves it as it is. A file the user may write but not read is refused: a save in place
@@ -67,10 +69,9 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void write(std::string_view bytes);
-    // Puts the file in place as above; false when the file could not be created, written or put in
-    // place, or a flush failed (the new file may then stand at the name, not known to be on disk).
-    // True once the new bytes are on disk at the name, also where the copy a save in place kept
-    // could not be removed for good (copyLeft()).
+    // Puts the file in place as above; false when the file could not be created, written, flushed or
+    // put in place. True once the new bytes are on disk at the name, also where that name, or the
+    // removal of the copy a save in place kept, may not outlive a power loss (warning()).
     bool commit();
 
     // The target was refused, the file could not be created, or a write or the commit failed.
@@ -79,10 +80,11 @@ public:
     [[nodiscard]] int error() const { return m_refusal.error; }
     // That failure with its cause, where the writer knows it.
     [[nodiscard]] const WriteRefusal& refusal() const { return m_refusal; }
-    // After a commit that succeeded, why the copy of the old content that a save in place kept may
-    // still stand at its name (CopyNotRemoved, CopyRemovalNotFlushed), naming the file and the copy;
-    // otherwise nothing (error 0).
-    [[nodiscard]] const WriteRefusal& copyLeft() const { return m_copyLeft; }
+    // After a commit that succeeded, what the user must still be told, naming the file: that the copy
+    // of the old content that a save in place kept may still stand at its name (CopyNotRemoved,
+    // CopyRemovalNotFlushed, naming the copy too), or that the name the new file took may not outlive
+    // a power loss (NameNotFlushed); otherwise nothing (error 0).
+    [[nodiscard]] const WriteRefusal& warning() const { return m_warning; }
 
 private:
     WriteRefusal open(const std::string& path);
@@ -103,7 +105,7 @@ private:
     std::string m_buffer;
     WriteMode m_mode;
     WriteRefusal m_refusal;
-    WriteRefusal m_copyLeft;
+    WriteRefusal m_warning;
 };
 
 }  // namespace sq

@@ -41,9 +41,11 @@ enum class RefusalCause {
     CopyNameTaken,             // something that is no such copy stands at the copy's name
     OldContentInCopy,          // the file was not written whole; its old content is in the copy
     FileUnchangedCopyLeft,     // the file holds its old content whole; the copy could not go for good
-    // What a save that succeeded left (AtomicFileWriter::copyLeft()): the file holds the new content.
+    // What a save that succeeded must still tell (AtomicFileWriter::warning()): the file holds the
+    // new content, on disk.
     CopyNotRemoved,         // the copy could not be removed
     CopyRemovalNotFlushed,  // the copy was removed, but the removal may not outlive a power loss
+    NameNotFlushed,         // the new file took the name, but that may not outlive a power loss
 };
 
 struct WriteRefusal {

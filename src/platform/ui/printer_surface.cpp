@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/copy_left_notice.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/refusal_words.h"
 #include "platform/text_file.h"
 #include "platform/ui/window.h"
 #include "platform/vb_error.h"
+#include "platform/write_warning.h"
 
 namespace sq {
 
@@ -76,11 +76,12 @@ public:
     }
     // Call after the painter has ended. Raises when a byte was refused or the file cannot be put in
     // place; either way nothing is left beside the file of that name, but a copy that a save in
-    // place could not remove, which is named. A job whose file is in place also names such a copy.
+    // place could not remove, which is named. A job whose file is in place tells what the writer
+    // warns of (such a copy, or a name not yet on disk).
     void commit() {
         close();
         if (!m_file.commit()) throw failure();
-        tellCopyLeft(m_file);
+        tellWriteWarning(m_file);
     }
 
 protected:

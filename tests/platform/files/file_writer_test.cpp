@@ -433,8 +433,9 @@ std::string bytesOf(int fd) {
 // A save that said it succeeded outlives a power loss: the temporary file is flushed after the last
 // change of its owner, attributes, ACL, mode and links, and before it takes the name, so that the
 // name never leads to a file not on disk; then the folder itself is flushed, through a descriptor of
-// that folder, once the file has its place and no other name. A flush that fails fails the write
-// with its reason.
+// that folder, once the file has its place and no other name. A flush of the file that fails fails
+// the write with its reason; a flush of the folder that fails once the new bytes are on disk at the
+// name fails no write, but is told as a warning that names the file.
 TEST(AtomicFileTest, aSaveFlushesTheFileAfterItsLastChangeThenItsPlaceThenTheFolder) {
     const std::set<WriteCall> changes = {WriteCall::TakeAccess, WriteCall::LinkDescriptor,
                                          WriteCall::LinkThroughProc};
@@ -448,6 +449,7 @@ TEST(AtomicFileTest, aSaveFlushesTheFileAfterItsLastChangeThenItsPlaceThenTheFol
             }
             const sqtest::ScopedWriteSwitches switches;
             std::vector<std::string> order;
+            std::string written = "new";  // what the file at the name holds once it has its place
             const auto note = [&](const std::string& what) {
                 if (order.empty() || order.back() != what) order.push_back(what);
             };
@@ -456,7 +458,7 @@ TEST(AtomicFileTest, aSaveFlushesTheFileAfterItsLastChangeThenItsPlaceThenTheFol
                 if (call == WriteCall::FlushFile) note(bytesOf(fd) == "new" ? "flush file" : "flush another");
                 if (call == WriteCall::Rename || call == WriteCall::LinkName) note("place");
                 if (call == WriteCall::FlushFolder)
-                    note(isFileOf(fd, dir) && describe(path) == "new" &&
+                    note(isFileOf(fd, dir) && describe(path) == written &&
                                  namesIn(dir) == std::set<std::string>{"out.qvx"}
                              ? "flush folder"
                              : "flush folder too early or another");
@@ -471,9 +473,22 @@ TEST(AtomicFileTest, aSaveFlushesTheFileAfterItsLastChangeThenItsPlaceThenTheFol
 
             order.clear();
             switches->folderFlush = EIO;
-            EXPECT_FALSE(writeFileAtomic(path, "new", &reason));
-            EXPECT_EQ(reason, std::strerror(EIO));
+            written = "newer";
+            AtomicFileWriter unflushed(path);
+            unflushed.write("newer");
+            EXPECT_TRUE(unflushed.commit());
+            EXPECT_EQ(unflushed.warning().cause, sq::RefusalCause::NameNotFlushed);
+            EXPECT_EQ(unflushed.warning().error, EIO);
+            EXPECT_EQ(unflushed.warning().subject, path);
             EXPECT_EQ(order.back(), "flush folder");
+            EXPECT_EQ(describe(path), "newer");
+            EXPECT_EQ(namesIn(dir), std::set<std::string>{"out.qvx"});
+
+            switches->folderFlush = 0;
+            switches->fileFlush = EIO;
+            EXPECT_FALSE(writeFileAtomic(path, "newest", &reason));
+            EXPECT_EQ(reason, std::strerror(EIO));
+            EXPECT_EQ(describe(path), "newer");
             EXPECT_EQ(namesIn(dir), std::set<std::string>{"out.qvx"});
         }
     });
@@ -506,8 +521,9 @@ TEST(AtomicFileTest, aFolderThatCannotBeReadIsFlushedWithItsWholeFileSystem) {
     };
     EXPECT_EQ(write("new"), 0);
     EXPECT_EQ(write("newer"), 0);
+    // Once the new bytes have the name, a flush that fails fails no write.
     switches->folderFlush = EIO;
-    EXPECT_EQ(write("newest"), EIO);
+    EXPECT_EQ(write("newest"), 0);
     EXPECT_EQ(readFileBytes(box + "/survey.qvx"), std::optional<std::string>("newest"));
 }
 

@@ -586,7 +586,7 @@ TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFl
             EXPECT_EQ(order, expected);
             EXPECT_EQ(bytesAt(path), "new bytes");
             EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
-            EXPECT_EQ(writer.copyLeft().refused() ? refusalText(writer.copyLeft()) : "",
+            EXPECT_EQ(writer.warning().refused() ? refusalText(writer.warning()) : "",
                       fillIn(c.left, {path, copy}));
         }
     });
