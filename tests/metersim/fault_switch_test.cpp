@@ -44,6 +44,27 @@ TEST_F(FaultTest, duplicateSendsTheSameFrameTwice) {
     EXPECT_EQ(readAll(), identifyReply());
 }
 
+// The copy waits behind the replies that follow the original, however soon they come, and is logged
+// as a reply of its own when it goes out.
+TEST_F(FaultTest, aCopyAfterLaterRepliesComesBehindThem) {
+    const Bytes level = request(0x13);
+    sim->duplicateReplyAfter(2, 1, 0x00);
+    send(kIdentify);
+    send(level);
+    send(level);
+    send(kIdentify);
+    wait(0.1);
+    std::vector<uint8_t> codes;
+    for (const Reply& r : parseReplies(readAll())) codes.push_back(r.code);
+    EXPECT_EQ(codes, (std::vector<uint8_t>{0x00, 0x13, 0x13, 0x00, 0x00}));
+    ASSERT_EQ(sim->replies().size(), 5u);
+    EXPECT_EQ(sim->replies()[0].fault, "");
+    EXPECT_EQ(sim->replies()[3].fault, "duplicate");
+    EXPECT_EQ(sim->replies()[3].wire, identifyReply());
+    EXPECT_GE(sim->replies()[3].time, sim->replies()[2].time);
+    EXPECT_EQ(sim->replies()[4].fault, "") << "the copy came once";
+}
+
 TEST_F(FaultTest, splitSendsChunksSpacedInTime) {
     sim->splitReplies(4, 0.01);
     send(kIdentify);

@@ -457,6 +457,10 @@ void Simulator::duplicateReply(int nth, int c, double gap) {
     addFault({ReplyFault::Duplicate, c, nth, 0, {}, gap});
 }
 
+void Simulator::duplicateReplyAfter(int repliesBetween, int nth, int c) {
+    addFault({ReplyFault::Duplicate, c, nth, 0, {}, 0, std::max(repliesBetween, 1)});
+}
+
 void Simulator::splitReplies(size_t chunk, double gap, int c, int nth) {
     addFault({ReplyFault::Split, c, nth, std::max<size_t>(chunk, 1), {}, gap});
 }
@@ -565,6 +569,10 @@ std::vector<Simulator::Chunk> Simulator::applyFaults(const Bytes& frame, uint8_t
                 faultName += "late ";
                 break;
             case ReplyFault::Duplicate:
+                if (r.after > 0) {
+                    m_laterCopies.push_back({r.after, SentReply{0, c, bytes, {}, "duplicate"}});
+                    break;
+                }
                 chunks.push_back({r.gap, bytes});
                 faultName += "duplicate ";
                 break;
@@ -598,10 +606,24 @@ void Simulator::queueReply(uint8_t c, const Bytes& data) {
         m_kept.push_back(std::move(sent));
         return;
     }
+    const size_t waitingCopies = m_laterCopies.size();
     std::vector<Chunk> chunks = applyFaults(sent.frame, c, sent.fault);
     dispatch(sent, std::move(chunks));
     m_replies.push_back(std::move(sent));
+    sendDueCopies(waitingCopies);
     if (m_sendKeptAfter == c) sendKept();
+}
+
+// Only the copies that waited before this reply count it: a copy of the reply itself comes later.
+void Simulator::sendDueCopies(size_t waiting) {
+    std::vector<SentReply> due;
+    for (size_t i = 0; i < waiting; ++i)
+        if (--m_laterCopies[i].repliesBefore == 0) due.push_back(std::move(m_laterCopies[i].reply));
+    std::erase_if(m_laterCopies, [](const LaterCopy& copy) { return copy.repliesBefore <= 0; });
+    for (SentReply& copy : due) {
+        dispatch(copy, {{0, copy.frame}});
+        m_replies.push_back(std::move(copy));
+    }
 }
 
 void Simulator::dispatch(SentReply& sent, std::vector<Chunk> chunks) {

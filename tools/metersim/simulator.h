@@ -73,6 +73,7 @@ struct FaultRule {
     size_t size = 0;  // Split: chunk size; Short: data bytes kept; CutOff: frame bytes sent
     Bytes garbage;    // Garbage: the bytes sent before the frame
     double gap = 0;   // Split: seconds between chunks; Duplicate: seconds before the copy; Late: delay
+    int after = 0;    // Duplicate: replies that go out between the reply and its copy
 };
 
 enum class Outcome {
@@ -164,6 +165,9 @@ public:
     }
     void dropReply(int nth = 1, int code = kAnyCode);
     void duplicateReply(int nth = 1, int code = kAnyCode, double gap = 0);
+    // The reply comes again right after the `repliesBetween`-th reply that follows it, as a copy
+    // that the line delivers behind later answers (logged then, as a reply of its own, "duplicate").
+    void duplicateReplyAfter(int repliesBetween, int nth = 1, int code = kAnyCode);
     void splitReplies(size_t chunk, double gap = 0.002, int code = kAnyCode, int nth = 0);
     void garbageBeforeReply(Bytes garbage, int nth = 1, int code = kAnyCode);
     void corruptChecksum(int nth = 1, int code = kAnyCode);
@@ -225,6 +229,8 @@ private:
     void queueReply(uint8_t c, const Bytes& data);
     bool hangsAt(uint8_t c);
     void sendKept();
+    // Counts a reply that went out towards the copies waiting for it, and sends those now due.
+    void sendDueCopies(size_t waiting);
     // Puts a reply's chunks on the line after whatever is queued, and notes what went out.
     void dispatch(SentReply& sent, std::vector<Chunk> chunks);
     std::vector<Chunk> applyFaults(const Bytes& frame, uint8_t c, std::string& faultName);
@@ -265,6 +271,11 @@ private:
     bool m_hung = false;
     std::vector<SentReply> m_kept;  // logged when they go out
     std::optional<uint8_t> m_sendKeptAfter;
+    struct LaterCopy {
+        int repliesBefore;  // replies still to go out before it
+        SentReply reply;
+    };
+    std::vector<LaterCopy> m_laterCopies;
 
     RequestReader m_reader;
     std::function<void(const Bytes&)> m_out;
