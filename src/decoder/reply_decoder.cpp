@@ -1,5 +1,6 @@
 #include "decoder/reply_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -106,28 +107,44 @@ void decodeCalibrationDate(const ReplyFrame& f) {
     readClock(f.Data, shared().CalibrationDateTime);
 }
 
-// Whether an entry reply belongs to the listing that is on. A first entry (0x0C) starts its rows,
-// again when it comes twice. The instrument numbers its records 1 to RecordCount in list order, so
-// row r holds record r: a next entry (0x0D) is the listing's only as the record after its newest
-// row. One that comes before the first entry, repeats a row or skips ahead answers a request of an
-// earlier listing, or is a reply that came twice.
-bool isListingsEntry(uint8_t recordNumber, bool first) {
-    if (flags().ListingMemory != kTrue) return false;
-    const int32_t newestRow = shared().MemoryListRow;
-    return first || (newestRow > 0 && recordNumber == newestRow + 1);
+// What an entry reply is to the listing that is on.
+enum class ListingEntry {
+    NotOwn,  // answers an earlier listing's request, or came twice: it changes nothing
+    First,   // row 1, and the rows listed before it go
+    Next,    // the row after the newest
+};
+
+// The instrument numbers its records 1 to RecordCount in list order, so row r holds record r: a next
+// entry (0x0D) is the listing's only as the record after its newest row. A first entry (0x0C) that
+// repeats the one row 1 holds came twice, whenever its copy arrives; one that differs from it (the
+// memory changed since an earlier listing's request) starts the rows again.
+ListingEntry listingEntry(const MemoryEntryBytes& entry, bool firstEntryReply) {
+    if (flags().ListingMemory != kTrue) return ListingEntry::NotOwn;
+    const MemoryListState& list = shared().memoryList;
+    if (firstEntryReply) return list.FirstEntry == entry ? ListingEntry::NotOwn : ListingEntry::First;
+    const bool next = list.MemoryListRow > 0 && entry[7] == list.MemoryListRow + 1;
+    return next ? ListingEntry::Next : ListingEntry::NotOwn;
+}
+
+MemoryEntryBytes entryBytes(const std::vector<uint8_t>& data) {
+    MemoryEntryBytes entry;
+    std::copy_n(data.begin(), entry.size(), entry.begin());
+    return entry;
 }
 
 // One entry of the memory list (0x0C starts the list, 0x0D continues it). An entry that is not the
 // listing's own adds no row and asks for nothing.
 void decodeMemoryEntry(const ReplyFrame& f, DecoderHost& host, bool first) {
-    const auto& d = f.Data;
-    if (!isListingsEntry(d[7], first)) return;
-    SharedState& s = shared();
-    s.MemoryListRow = first ? 1 : s.MemoryListRow + 1;
-    decoderState().MemoryListCount = d[8];
-    s.ReplyWaitTicks = 0;
+    const MemoryEntryBytes d = entryBytes(f.Data);
+    const ListingEntry kind = listingEntry(d, first);
+    if (kind == ListingEntry::NotOwn) return;
+    MemoryListState& list = shared().memoryList;
+    if (kind == ListingEntry::First) list.FirstEntry = d;
+    list.MemoryListRow = kind == ListingEntry::First ? 1 : list.MemoryListRow + 1;
+    list.MemoryListCount = d[8];
+    shared().ReplyWaitTicks = 0;
     if (first) skipOnError([&] { host.memoryGridReset(); });
-    const int row = s.MemoryListRow;
+    const int row = list.MemoryListRow;
     skipOnError([&] { host.memoryGridAddRow(std::to_string(row)); });
     skipOnError([&] {
         ClockRecord c;
@@ -152,8 +169,8 @@ void decodeMemoryEntry(const ReplyFrame& f, DecoderHost& host, bool first) {
 bool endsTheListing(uint8_t first) {
     if (flags().ListingMemory != kTrue) return false;
     if (first == kEmptyMemory) return true;
-    const int32_t rows = shared().MemoryListRow;
-    return rows > 0 && rows == decoderState().MemoryListCount;
+    const MemoryListState& list = shared().memoryList;
+    return list.MemoryListRow > 0 && list.MemoryListRow == list.MemoryListCount;
 }
 
 // End of the memory list: it ends a listing that is on, once. An instrument that answers the

@@ -50,8 +50,6 @@ struct DecoderState {
     ClockRecord MeterClock;
     int32_t MemoryTotalSize = 0;
     int32_t MemoryRemainSize = 0;
-    // RecordCount of the newest listed entry: the listing is whole once MemoryListRow reaches it.
-    int32_t MemoryListCount = 0;
 };
 DecoderState& decoderState();
 

@@ -79,7 +79,7 @@ void Panel::startMemoryListing() {
     skipOnError([&] { ShowMemoryInfoPanel(true); });
     skipOnError([] { ReadMemorySize(); });
     Delay(0.1);
-    s.MemoryListRow = 0;
+    s.memoryList = {};
     s.ReplyWaitTicks = 0;
     skipOnError([] { ReadMemoryInfo(); });
 }

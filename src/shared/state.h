@@ -1,8 +1,10 @@
 #pragma once
 // Module-level state shared by several subsystems: the flag table, the reported model, the poll
 // loop's counters and the poll switches. Lives for the whole run; tests reset it.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "shared/kept_settings.h"
@@ -76,6 +78,17 @@ struct OpenFlags {
     int16_t OneSetIntervalTime = 0;
 };
 
+// The data bytes of a memory-list entry reply: the record's date and time, its number, the count.
+using MemoryEntryBytes = std::array<uint8_t, 9>;
+
+// The memory listing under way: what tells its own entry replies from replies that came twice or
+// answer an earlier listing's requests. A listing starts it afresh, all of it at once.
+struct MemoryListState {
+    int32_t MemoryListRow = 0;    // rows listed so far: the row of the newest entry
+    int32_t MemoryListCount = 0;  // RecordCount of the newest entry: the listing is whole at that row
+    std::optional<MemoryEntryBytes> FirstEntry;  // the entry that row 1 holds, as it came
+};
+
 struct SharedState {
     OpenFlags flags;
     int16_t SendSuspended = 0;  // owned by the request builders
@@ -91,7 +104,7 @@ struct SharedState {
     int32_t ReplyWaitTicks = 0;
     int32_t BlockWaitTicks = 0;
     int32_t BlockIndex = 0;
-    int32_t MemoryListRow = 0;
+    MemoryListState memoryList;
 
     std::string CalibrationLevelText;
     ClockRecord CalibrationDateTime;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "decoder/fake_decoder_host.h"
@@ -162,7 +163,7 @@ TEST_F(ReplyDecoderTest, memoryEntriesFillTheGridAndAskForTheNext) {
     EXPECT_EQ(host.grid[3], (std::vector<std::string>{"3", "2022/04/01  09:30:00", "3"}));
     EXPECT_EQ(host.memoryMessage, "Load 3/3");
     EXPECT_EQ(host.sent, (std::vector<std::string>{"0D", "0D"})) << "nothing after the last entry";
-    EXPECT_EQ(shared().MemoryListRow, 3);
+    EXPECT_EQ(shared().memoryList.MemoryListRow, 3);
 }
 
 TEST_F(ReplyDecoderTest, memoryEntryWithOversizedYearLeavesTheDateEmpty) {
@@ -171,9 +172,15 @@ TEST_F(ReplyDecoderTest, memoryEntryWithOversizedYearLeavesTheDateEmpty) {
     EXPECT_EQ(host.grid[1], (std::vector<std::string>{"1", "", "1"}));
 }
 
-// Entry k of a three-record list (a 0x0C reply for the first).
-ReplyFrame memoryEntry(uint8_t k, bool first = false) {
-    return reply(first ? 0x0C : 0x0D, {0x07, 0xE6, 3, k, 14, 5, 9, k, 3});
+// Entry k of a list of `count` records (a 0x0C reply for the first); `day` gives its date.
+ReplyFrame memoryEntry(uint8_t k, bool first = false, uint8_t count = 3, uint8_t day = 0) {
+    return reply(first ? 0x0C : 0x0D, {0x07, 0xE6, 3, day ? day : k, 14, 5, 9, k, count});
+}
+
+MemoryEntryBytes bytesOf(const ReplyFrame& entry) {
+    MemoryEntryBytes bytes;
+    std::copy_n(entry.Data.begin(), bytes.size(), bytes.begin());
+    return bytes;
 }
 
 // Replies that answer an earlier listing's requests, or came twice: the rows and the wait count stay
@@ -182,7 +189,7 @@ TEST_F(ReplyDecoderTest, anEntryThatIsNotTheListingsOwnAddsNoRowAndAsksForNothin
     struct Case {
         const char* name;
         bool listing;
-        int newestRow;
+        int newestRow;  // rows 1 to newestRow hold entries 1 to newestRow
         ReplyFrame entry;
     };
     const Case cases[] = {
@@ -192,11 +199,15 @@ TEST_F(ReplyDecoderTest, anEntryThatIsNotTheListingsOwnAddsNoRowAndAsksForNothin
         {"next entry that repeats the newest row", true, 2, memoryEntry(2)},
         {"next entry that skips a record", true, 1, memoryEntry(3)},
         {"next entry of a record before the newest row", true, 2, memoryEntry(1)},
+        {"first entry again before the second", true, 1, memoryEntry(1, true)},
+        {"first entry again after the second", true, 2, memoryEntry(1, true)},
+        {"first entry again after the last", true, 3, memoryEntry(1, true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         flags().ListingMemory = c.listing ? kTrue : kFalse;
-        shared().MemoryListRow = c.newestRow;
+        shared().memoryList = {c.newestRow, 3, std::nullopt};
+        if (c.newestRow > 0) shared().memoryList.FirstEntry = bytesOf(memoryEntry(1, true));
         shared().ReplyWaitTicks = 7;
         host.grid.resize(1);
         for (int r = 1; r <= c.newestRow; ++r)
@@ -205,28 +216,42 @@ TEST_F(ReplyDecoderTest, anEntryThatIsNotTheListingsOwnAddsNoRowAndAsksForNothin
 
         EXPECT_TRUE(decodeReply(c.entry, host));
         EXPECT_EQ(host.grid, rows);
-        EXPECT_EQ(shared().MemoryListRow, c.newestRow);
+        EXPECT_EQ(shared().memoryList.MemoryListRow, c.newestRow);
         EXPECT_EQ(shared().ReplyWaitTicks, 7);
         EXPECT_TRUE(host.sent.empty());
         EXPECT_EQ(host.memoryMessage, "Message");
     }
 }
 
-// A first entry that comes again starts the rows anew at 1; the next entries follow it.
-TEST_F(ReplyDecoderTest, aRepeatedFirstEntryStartsTheRowsAgainAtOne) {
-    flags().ListingMemory = kTrue;
-    decodeReply(memoryEntry(1, true), host);
-    decodeReply(memoryEntry(2), host);
-    decodeReply(memoryEntry(1, true), host);
-    EXPECT_EQ(shared().MemoryListRow, 1);
-    ASSERT_EQ(host.grid.size(), 2u);
-    EXPECT_EQ(host.grid[1], (std::vector<std::string>{"1", "2022/03/01  14:05:09", "1"}));
-    decodeReply(memoryEntry(2), host);
-    decodeReply(memoryEntry(3), host);
-    ASSERT_EQ(host.grid.size(), 4u);
-    EXPECT_EQ(host.grid[3], (std::vector<std::string>{"3", "2022/03/03  14:05:09", "3"}));
-    EXPECT_EQ(host.sent, (std::vector<std::string>{"0D", "0D", "0D", "0D"}))
-        << "one after each entry but the last";
+// A first entry that differs from the one row 1 holds (the memory changed since the request it
+// answers) starts the rows again at 1, and the next entries follow it.
+TEST_F(ReplyDecoderTest, aFirstEntryThatDiffersFromRowOneStartsTheRowsAgain) {
+    struct Case {
+        const char* name;
+        ReplyFrame again;
+        const char* rowOneTime;
+    };
+    for (const Case& c : {Case{"another record count", memoryEntry(1, true, 4), "2022/03/01  14:05:09"},
+                          Case{"another date", memoryEntry(1, true, 3, 20), "2022/03/20  14:05:09"}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        host = FakeDecoderHost{};
+        flags().ListingMemory = kTrue;
+        decodeReply(memoryEntry(1, true), host);
+        decodeReply(memoryEntry(2), host);
+        decodeReply(c.again, host);
+        EXPECT_EQ(shared().memoryList.MemoryListRow, 1);
+        ASSERT_EQ(host.grid.size(), 2u);
+        EXPECT_EQ(host.grid[1], (std::vector<std::string>{"1", c.rowOneTime, "1"}));
+        const uint8_t count = c.again.Data[8];
+        for (uint8_t k = 2; k <= count; ++k) decodeReply(memoryEntry(k, false, count), host);
+        ASSERT_EQ(host.grid.size(), count + 1u);
+        EXPECT_EQ(host.grid[count],
+                  (std::vector<std::string>{std::to_string(count),
+                                            "2022/03/0" + std::to_string(count) + "  14:05:09",
+                                            std::to_string(count)}));
+        EXPECT_EQ(host.sent.size(), 2u + count - 1) << "one after each entry but the last";
+    }
 }
 
 class MemoryEndTest : public ReplyDecoderTest {
@@ -245,8 +270,7 @@ protected:
 
 TEST_F(MemoryEndTest, endOfListReportsCompleteListAndAsksForTheSizes) {
     flags().ListingMemory = kTrue;
-    shared().MemoryListRow = 3;
-    decoderState().MemoryListCount = 3;
+    shared().memoryList = {3, 3, bytesOf(memoryEntry(1, true))};
     decodeReply(reply(0xFF, {0x0D}), host);
     EXPECT_EQ(host.memoryMessage, "Load Complete");
     EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
@@ -283,8 +307,7 @@ TEST_F(MemoryEndTest, anEndReplyThatNoListingAwaitsChangesNothing) {
         SCOPED_TRACE(testing::Message()
                      << c.listing << " " << int(c.first) << " " << c.rows << "/" << c.count);
         flags().ListingMemory = c.listing;
-        shared().MemoryListRow = c.rows;
-        decoderState().MemoryListCount = c.count;
+        shared().memoryList = {c.rows, c.count, std::nullopt};
         EXPECT_TRUE(decodeReply(reply(0xFF, {c.first}), host));
         EXPECT_EQ(flags().ListingMemory, c.listing);
     }
@@ -294,13 +317,25 @@ TEST_F(MemoryEndTest, anEndReplyThatNoListingAwaitsChangesNothing) {
     EXPECT_FALSE(timer1.enabled()) << "polling that something else paused stays paused";
 }
 
-// The listing's own entries, then its end: the end comes once the last entry is listed.
+// The listing's own entries, then its end: the end comes once the last entry is listed, also where
+// the first entry came twice and its copy arrived after later entries.
 TEST_F(MemoryEndTest, theEndAfterTheLastListedEntryEndsTheListing) {
-    flags().ListingMemory = kTrue;
-    for (uint8_t k = 1; k <= 3; ++k) decodeReply(memoryEntry(k, k == 1), host);
-    decodeReply(reply(0xFF, {0x0D}), host);
-    EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
-    EXPECT_EQ(flags().ListingMemory, kFalse);
+    for (int copyAfter = 0; copyAfter <= 3; ++copyAfter) {
+        SCOPED_TRACE(copyAfter ? "first entry again after entry " + std::to_string(copyAfter) : "once");
+        SetUp();
+        host = FakeDecoderHost{};
+        flags().ListingMemory = kTrue;
+        for (uint8_t k = 1; k <= 3; ++k) {
+            decodeReply(memoryEntry(k, k == 1), host);
+            if (k == copyAfter) decodeReply(memoryEntry(1, true), host);
+        }
+        decodeReply(reply(0xFF, {0x0D}), host);
+        EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
+        EXPECT_EQ(flags().ListingMemory, kFalse);
+        ASSERT_EQ(host.grid.size(), 4u);
+        for (int r = 1; r <= 3; ++r) EXPECT_EQ(host.grid[r][0], std::to_string(r));
+        dialogs->clear();
+    }
 }
 
 TEST_F(ReplyDecoderTest, memorySizesAreSignedBigEndian) {

@@ -17,8 +17,11 @@ metersim::DateTime recordTime(int i) {
     return {2022, 1 + i % 12, 1 + i % 28, i % 24, i % 60, (i * 7) % 60};
 }
 
-std::string cellTime(int i) {
-    const metersim::DateTime t = recordTime(i);
+metersim::StoredRecord recordAt(const metersim::DateTime& time) {
+    return metersim::makeRecord(time, 60, {metersim::Point{900, 910, 1200, 1300, false}});
+}
+
+std::string cellTime(const metersim::DateTime& t) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d  %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                   t.minute, t.second);
@@ -28,9 +31,7 @@ std::string cellTime(int i) {
 class ListingTest : public PanelTest {
 protected:
     Panel& startListed(int records) {
-        for (int i = 1; i <= records; ++i)
-            sim->addRecord(
-                metersim::makeRecord(recordTime(i), 60, {metersim::Point{900, 910, 1200, 1300, false}}));
+        for (int i = 1; i <= records; ++i) sim->addRecord(recordAt(recordTime(i)));
         Panel& p = start();
         EXPECT_TRUE(waitFor([&] { return p.ControlListView.itemCount() == 1; }, 3));
         wait(1);
@@ -47,11 +48,12 @@ protected:
                            grid.TextMatrix(r, 2));
         return rows;
     }
-    // The rows that list the instrument's `records` records, each once and in order.
-    static std::vector<std::string> instrumentsRows(int records) {
+    // The rows that list the instrument's first `records` records, each once and in order.
+    std::vector<std::string> instrumentsRows(int records) const {
         std::vector<std::string> rows;
         for (int r = 1; r <= records; ++r)
-            rows.push_back(std::to_string(r) + " | " + cellTime(r) + " | " + std::to_string(r));
+            rows.push_back(std::to_string(r) + " | " + cellTime(sim->record(r).header.start) + " | " +
+                           std::to_string(r));
         return rows;
     }
 };
@@ -157,6 +159,7 @@ struct LateCase {
     std::function<void(metersim::Simulator&)> fault;        // before the first listing
     std::function<void(metersim::Simulator&)> beforeAgain;  // after the time-out box, before the click
     Arrives arrives;
+    int copyBehindEntries = 0;  // Twice: the entries that go out before the copy (0: right behind it)
 };
 
 void PrintTo(const LateCase& c, std::ostream* os) {
@@ -173,6 +176,15 @@ protected:
             std::find_if(replies.begin(), replies.end(), [](const auto& r) { return !r.fault.empty(); });
         EXPECT_NE(it, replies.end());
         return it == replies.end() ? replies.front() : *it;
+    }
+    // The entries the instrument sent before `time`, copies left out.
+    int entriesSentBefore(double time) const {
+        int entries = 0;
+        for (const auto& r : sim->replies())
+            entries +=
+                (r.code == metersim::code::ReadMemoryInfo || r.code == metersim::code::ReadMemoryInfoNext) &&
+                r.fault.empty() && r.time < time;
+        return entries;
     }
     // When the first entry went out that the instrument sent after `time`.
     double firstEntrySentAfter(double time) const {
@@ -226,13 +238,16 @@ TEST_P(ListingLateReplies, takeNoRowOfAnotherListingAndEndWithOneMessage) {
             break;
         case Arrives::Twice:
             ASSERT_EQ(faulty.fault, "duplicate");
+            if (c.copyBehindEntries > 0) {
+                ASSERT_EQ(entriesSentBefore(faulty.time), c.copyBehindEntries);
+            }
             break;
     }
 
     std::vector<std::string> boxes{"Get Memory Info OK !!!"};
     if (timesOut) boxes.insert(boxes.begin(), timeOut);
     EXPECT_EQ(dialogs->messageTexts(), boxes);
-    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(n));
+    EXPECT_EQ(rowsOf(p.MemoryListGrid), instrumentsRows(sim->recordCount()));
     EXPECT_FALSE(listing());
     EXPECT_TRUE(p.Timer1.enabled());
 }
@@ -271,14 +286,43 @@ INSTANTIATE_TEST_SUITE_P(
             LateCase{"endOfTheEarlierListingAfterTheNewFirstEntry",
                      [](auto& sim) { sim.hangAtReply(1, code::MemoryInfoEnd); },
                      [](auto& sim) { sim.wake(code::ReadMemoryInfo); }, Arrives::AfterTheNewFirstEntry},
+            // The instrument cleared its memory and recorded three new records between the listings:
+            // the earlier listing's first entry, with the old date and count, comes before the new
+            // one, which starts the rows again.
+            LateCase{"firstEntryOfTheEarlierMemoryBeforeTheNewFirstEntry",
+                     [](auto& sim) { sim.hangAtReply(1, code::ReadMemoryInfo); },
+                     [](auto& sim) {
+                         sim.clearRecords();
+                         for (int i = 21; i <= 23; ++i) sim.addRecord(recordAt(recordTime(i)));
+                         sim.wake(code::ReadMemorySize);
+                     },
+                     Arrives::BeforeTheNewFirstEntry},
+            // A first entry that comes twice: right behind itself, behind the second entry (where
+            // the instrument answers every request, the answer to the receive pump's request that
+            // went out beside the first), and behind the third.
             LateCase{"firstEntryTwice",
                      [](auto& sim) { sim.duplicateReply(1, code::ReadMemoryInfo); },
                      {},
                      Arrives::Twice},
+            LateCase{"firstEntryTwiceAfterTheSecondEntry",
+                     [](auto& sim) { sim.duplicateReplyAfter(1, 1, code::ReadMemoryInfo); },
+                     {},
+                     Arrives::Twice,
+                     2},
+            LateCase{"firstEntryTwiceAfterTheThirdEntry",
+                     [](auto& sim) { sim.duplicateReplyAfter(2, 1, code::ReadMemoryInfo); },
+                     {},
+                     Arrives::Twice,
+                     3},
             LateCase{"nextEntryTwice",
                      [](auto& sim) { sim.duplicateReply(2, code::ReadMemoryInfoNext); },
                      {},
-                     Arrives::Twice}),
+                     Arrives::Twice},
+            LateCase{"nextEntryTwiceAfterTheNextEntry",
+                     [](auto& sim) { sim.duplicateReplyAfter(1, 2, code::ReadMemoryInfoNext); },
+                     {},
+                     Arrives::Twice,
+                     4}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
@@ -348,7 +392,7 @@ TEST_F(ListingTest, listingAfterTheClockWasSetAsksOnceAndEndsWithOneMessage) {
     wait(10);
     EXPECT_EQ(dialogs->messageTexts(), (std::vector<std::string>{"Get Memory Info OK !!!"}));
     ASSERT_EQ(p.MemoryListGrid.Rows(), 4);
-    for (int r = 1; r <= 3; ++r) EXPECT_EQ(p.MemoryListGrid.TextMatrix(r, 1), cellTime(r));
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(p.MemoryListGrid.TextMatrix(r, 1), cellTime(recordTime(r)));
 
     // Repeats that the instrument ignores as still busy are no second question.
     std::vector<const metersim::LoggedRequest*> asked;

@@ -147,4 +147,46 @@ TEST_F(RealTimePtyTest, anEarlierListingsEntryAfterTheNewFirstEntryIsNotListed) 
     }
 }
 
+// An instrument that answers every request, the receive pump's request beside the first included,
+// sends a copy of a listing's first entry behind later entries. Each listing after a plain one ends
+// with one box and the records once each, numbered from 1.
+TEST_F(RealTimePtyTest, aFirstEntryThatComesAgainBehindLaterEntriesIsNotListed) {
+    constexpr int kRecords = 5;
+    sim.setBusyWindow(0);
+    sim.setBaudRate(57600);
+    for (int i = 1; i <= kRecords; ++i) sim.addRecord(metersim::makeRecord({2022, 3, i, 9, 30, i}, 60, {}));
+    Panel& panel = startProgram();
+    panel.Show();
+    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }));
+
+    for (int repliesBetween : {0, 1, 2}) {
+        SCOPED_TRACE(repliesBetween ? "copy behind " + std::to_string(repliesBetween) + " replies" : "plain");
+        dialogs->clear();
+        sim.clearLog();
+        if (repliesBetween) sim.duplicateReplyAfter(repliesBetween, 1, CmdReadMemoryInfo);
+        panel.Toolbar1.click("Memory");
+        ASSERT_TRUE(waitFor([] { return flags().ListingMemory == kFalse; }));
+        waitFor([] { return false; }, 1);  // whatever is still on its way arrives
+        EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>{"Get Memory Info OK !!!"});
+        const auto& replies = sim.replies();
+        const auto copy = std::find_if(replies.begin(), replies.end(),
+                                       [](const auto& r) { return r.fault == "duplicate"; });
+        ASSERT_EQ(copy != replies.end(), repliesBetween > 0);
+        if (copy != replies.end()) {
+            const auto first = std::find_if(replies.begin(), replies.end(),
+                                            [](const auto& r) { return r.code == CmdReadMemoryInfo; });
+            ASSERT_EQ(copy - first, repliesBetween + 1);
+            for (auto r = first + 1; r != copy; ++r) ASSERT_EQ(r->code, CmdReadMemoryInfoNext);
+        }
+        const FlexGrid& grid = panel.MemoryListGrid;
+        ASSERT_EQ(grid.Rows(), kRecords + 1);
+        for (int r = 1; r <= kRecords; ++r) {
+            EXPECT_EQ(grid.TextMatrix(r, 0), std::to_string(r));
+            EXPECT_EQ(grid.TextMatrix(r, 1),
+                      "2022/03/0" + std::to_string(r) + "  09:30:0" + std::to_string(r));
+            EXPECT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
+        }
+    }
+}
+
 }  // namespace
