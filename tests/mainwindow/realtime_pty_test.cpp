@@ -19,6 +19,28 @@ constexpr int kCom = 201;
 class RealTimePtyTest : public sqtest::PtyProgramTest {
 protected:
     RealTimePtyTest() : PtyProgramTest(kCom) {}
+
+    // The program, once it lists the instrument, which holds `records` records of 2022/03/0i.
+    Panel& startWithRecords(int records) {
+        for (int i = 1; i <= records; ++i)
+            sim.addRecord(metersim::makeRecord({2022, 3, i, 9, 30, i}, 60, {}));
+        Panel& panel = startProgram();
+        panel.Show();
+        EXPECT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }));
+        return panel;
+    }
+
+    // The memory list holds the `records` records once each, in order, numbered from 1.
+    static void expectListed(const Panel& panel, int records) {
+        const FlexGrid& grid = panel.MemoryListGrid;
+        ASSERT_EQ(grid.Rows(), records + 1);
+        for (int r = 1; r <= records; ++r) {
+            EXPECT_EQ(grid.TextMatrix(r, 0), std::to_string(r));
+            EXPECT_EQ(grid.TextMatrix(r, 1),
+                      "2022/03/0" + std::to_string(r) + "  09:30:0" + std::to_string(r));
+            EXPECT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
+        }
+    }
 };
 
 TEST_F(RealTimePtyTest, programOpensTheSimulatorsPortFindsTheInstrumentAndWritesFrames) {
@@ -78,10 +100,8 @@ TEST_F(RealTimePtyTest, memoryClickedInTheClockWindowEndsEachRoundWithOneMessage
     constexpr int kRecords = 3;
     constexpr int kRounds = 3;
     sim.setBusyWindow(0);
-    for (int i = 1; i <= kRecords; ++i) sim.addRecord(metersim::makeRecord({2022, 3, i, 9, 30, i}, 60, {}));
-    Panel& panel = startProgram();
-    panel.Show();
-    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }));
+    Panel& panel = startWithRecords(kRecords);
+    ASSERT_FALSE(HasFailure());
 
     for (int round = 1; round <= kRounds + 1; ++round) {
         SCOPED_TRACE(round);
@@ -96,13 +116,7 @@ TEST_F(RealTimePtyTest, memoryClickedInTheClockWindowEndsEachRoundWithOneMessage
 
         panel.Toolbar1.click("Memory");
         ASSERT_TRUE(waitFor([] { return flags().ListingMemory == kFalse; }));
-        const FlexGrid& grid = panel.MemoryListGrid;
-        ASSERT_EQ(grid.Rows(), kRecords + 1);
-        for (int r = 1; r <= kRecords; ++r) {
-            EXPECT_EQ(grid.TextMatrix(r, 1),
-                      "2022/03/0" + std::to_string(r) + "  09:30:0" + std::to_string(r));
-            EXPECT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
-        }
+        expectListed(panel, kRecords);
     }
     EXPECT_EQ(dialogs->messageTexts(), std::vector<std::string>(kRounds, "Get Memory Info OK !!!"));
 }
@@ -115,10 +129,8 @@ TEST_F(RealTimePtyTest, anEarlierListingsEntryAfterTheNewFirstEntryIsNotListed) 
     constexpr int kRecords = 5;
     sim.setBusyWindow(0);
     sim.setBaudRate(57600);
-    for (int i = 1; i <= kRecords; ++i) sim.addRecord(metersim::makeRecord({2022, 3, i, 9, 30, i}, 60, {}));
-    Panel& panel = startProgram();
-    panel.Show();
-    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }));
+    Panel& panel = startWithRecords(kRecords);
+    ASSERT_FALSE(HasFailure());
 
     sim.hangAtReply(1, CmdReadMemoryInfoNext);
     panel.Toolbar1.click("Memory");
@@ -138,13 +150,7 @@ TEST_F(RealTimePtyTest, anEarlierListingsEntryAfterTheNewFirstEntryIsNotListed) 
     ASSERT_TRUE(kept != replies.end() && newFirst != replies.rend());
     ASSERT_FALSE(kept->wire.empty());
     ASSERT_GT(kept->time, newFirst->time) << "the kept entry came after the new first entry";
-    const FlexGrid& grid = panel.MemoryListGrid;
-    ASSERT_EQ(grid.Rows(), kRecords + 1);
-    for (int r = 1; r <= kRecords; ++r) {
-        EXPECT_EQ(grid.TextMatrix(r, 0), std::to_string(r));
-        EXPECT_EQ(grid.TextMatrix(r, 1), "2022/03/0" + std::to_string(r) + "  09:30:0" + std::to_string(r));
-        EXPECT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
-    }
+    expectListed(panel, kRecords);
 }
 
 // An instrument that answers every request, the receive pump's request beside the first included,
@@ -154,10 +160,8 @@ TEST_F(RealTimePtyTest, aFirstEntryThatComesAgainBehindLaterEntriesIsNotListed) 
     constexpr int kRecords = 5;
     sim.setBusyWindow(0);
     sim.setBaudRate(57600);
-    for (int i = 1; i <= kRecords; ++i) sim.addRecord(metersim::makeRecord({2022, 3, i, 9, 30, i}, 60, {}));
-    Panel& panel = startProgram();
-    panel.Show();
-    ASSERT_TRUE(waitFor([&] { return panel.ControlListView.itemCount() == 1; }));
+    Panel& panel = startWithRecords(kRecords);
+    ASSERT_FALSE(HasFailure());
 
     for (int repliesBetween : {0, 1, 2}) {
         SCOPED_TRACE(repliesBetween ? "copy behind " + std::to_string(repliesBetween) + " replies" : "plain");
@@ -178,14 +182,7 @@ TEST_F(RealTimePtyTest, aFirstEntryThatComesAgainBehindLaterEntriesIsNotListed) 
             ASSERT_EQ(copy - first, repliesBetween + 1);
             for (auto r = first + 1; r != copy; ++r) ASSERT_EQ(r->code, CmdReadMemoryInfoNext);
         }
-        const FlexGrid& grid = panel.MemoryListGrid;
-        ASSERT_EQ(grid.Rows(), kRecords + 1);
-        for (int r = 1; r <= kRecords; ++r) {
-            EXPECT_EQ(grid.TextMatrix(r, 0), std::to_string(r));
-            EXPECT_EQ(grid.TextMatrix(r, 1),
-                      "2022/03/0" + std::to_string(r) + "  09:30:0" + std::to_string(r));
-            EXPECT_EQ(grid.TextMatrix(r, 2), std::to_string(r));
-        }
+        expectListed(panel, kRecords);
     }
 }
 
