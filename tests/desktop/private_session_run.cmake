@@ -1,10 +1,10 @@
 # Runs the desktop suite's tests that start the program, so that the X server, the window manager,
 # the test's own application and the program all run, under a user's session whose home, temporary
 # and XDG folders (settings, cache, state, programs' data, runtime) are each an empty folder outside
-# the test run's: the suite leaves them as it found them, starts every program with the run's own
-# folders and no session bus, and starts no session bus. The session's desktop is KDE, for which the
-# program asks for a session bus, which with none named Qt would start through dbus-launch; where
-# that is not installed, a stand-in tells that it was started.
+# the test run's: the suite leaves them as it found them, and its environment test sees that each
+# program it started was given the run's own folders and no session bus. The session's desktop is
+# KDE, for which the program asks for a session bus, which with none named Qt would start through
+# dbus-launch; where that is not installed, a stand-in tells that it was started.
 #   cmake -DPROGRAM=<test_desktop> -DFOLDER=<fresh folder> -P private_session_run.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/../support/private_folders.cmake")
 set(stand_ins "${FOLDER}-stand-ins")
