@@ -161,8 +161,9 @@ bool DesktopSession::startServer(int width, int height) {
 }
 
 // The window manager runs a command once it manages the screen: it writes to a named pipe the
-// session waits on. Its settings are its installed defaults, not the user's, and the log it keeps in
-// its cache lies with the session's other logs.
+// session waits on. Its settings are its installed defaults, not the user's. It keeps its log in the
+// cache folder every program of the suite is given (keepSessionInRunFolder), where a test sees it
+// land should that folder be the user's.
 bool DesktopSession::startWindowManager() {
     const std::string ready = m_folder + "/ready";
     if (mkfifo(ready.c_str(), 0600) != 0) {
@@ -172,8 +173,7 @@ bool DesktopSession::startWindowManager() {
     const int fd = open(ready.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     m_windowManager = spawn({"openbox", "--sm-disable", "--startup", "sh -c 'echo up > " + ready + "'"},
                             m_folder + "/openbox.log", -1,
-                            {"DISPLAY=" + m_display, "XDG_CONFIG_HOME=" + m_folder + "/config",
-                             "XDG_CACHE_HOME=" + m_folder + "/cache"});
+                            {"DISPLAY=" + m_display, "XDG_CONFIG_HOME=" + m_folder + "/config"});
     const std::string answer = fd >= 0 ? readLine(fd, m_windowManager) : std::string();
     if (fd >= 0) close(fd);
     if (answer != "up\n") {

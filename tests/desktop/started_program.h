@@ -1,6 +1,8 @@
 #pragma once
 // The program itself, started on the suite's desktop as a user starts it, with a program folder of
 // its own; stopped at the end of the scope.
+#include <sys/types.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <sstream>
@@ -30,6 +32,7 @@ public:
     // True once it runs; else why not in `problem()`.
     [[nodiscard]] bool started() { return m_process.waitForStarted(kHangMs); }
     [[nodiscard]] std::string problem() const { return m_process.errorString().toStdString(); }
+    [[nodiscard]] pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
 
     // The id of its shown window of that exact title, empty while there is none.
     [[nodiscard]] std::string shownWindow(const std::string& title) const {

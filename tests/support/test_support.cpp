@@ -92,6 +92,10 @@ RunFolder& runFolder() {
 
 }  // namespace
 
+std::string runFolderPath() {
+    return runFolder().path();
+}
+
 std::string dataHome() {
     // A process started anew inside the run gets a fresh program folder, as a run of its own would.
     static const std::string home =

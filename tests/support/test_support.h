@@ -38,6 +38,8 @@ private:
     std::string m_path;
     pid_t m_maker = 0;
 };
+// The test run's folder, which holds all the run makes.
+std::string runFolderPath();
 // Root of the test run's private XDG_DATA_HOME (so programFolder() is <root>/Sonoquant).
 std::string dataHome();
 // Where the session names no runtime folder (XDG_RUNTIME_DIR), names a private one of the test run:
