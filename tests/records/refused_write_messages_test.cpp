@@ -210,9 +210,13 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
 // is on disk the command ends as usual (the PDF report opens) and then a warning, no error, names
 // the copy and says that a save in place is refused while it is there, or says that a power loss may
 // take the new name back; where the new content could not be written, the error says that the file
-// was not changed and names the copy. All go through the system calls the writer makes.
+// was not changed, as its old content is back whole, and names the copy where it may stay. All go
+// through the system calls the writer makes.
 TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNotOnDisk) {
     const std::string io = std::strerror(EIO);
+    const std::string unchanged =
+        "%1\nwas not changed, as the save failed: " + std::string(std::strerror(ENOSPC)) +
+        ". It holds its old content, whole.";
     const struct Case {
         const char* what;
         bool fullDisk;     // the new content does not fit into the file
@@ -240,11 +244,12 @@ TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNo
              ". After a power loss the copy may come back at\n%2\nShould it come back, remove it: while it "
              "is "
              "there, a save that writes this file in place is refused."},
+        {"the new content does not fit, the old put back", true, 0, 0, false, unchanged},
         {"the new content does not fit, and the copy cannot be removed", true, EIO, 0, true,
-         "%1\nwas not changed, as the save failed: " + std::string(std::strerror(ENOSPC)) +
-             ". It holds its old content, whole. The copy of that content that the save kept could not be "
-             "removed for good: it may stay, or come back after a power loss, at\n%2\nIf it is there, remove "
-             "it: while it is, a save that writes this file in place is refused."},
+         unchanged +
+             " The copy of that content that the save kept could not be removed for good: it may stay, or "
+             "come back after a power loss, at\n%2\nIf it is there, remove it: while it is, a save that "
+             "writes this file in place is refused."},
     };
     struct Command {
         std::string name;

@@ -27,10 +27,10 @@ int openSeen(int folder, const std::string& name, const struct stat& seen, int a
     return sameFile(st, seen) ? 0 : ENOENT;
 }
 
-// The refusal of a save that failed with `error` while the file kept its old content whole: the
-// system's, unless the copy of that content may stay (`left`), which it then names.
+// The refusal of a save in place that failed with `error` while the file kept its old content whole
+// (put back, or never touched), naming the copy of that content where it may stay (`left`).
 WriteRefusal fileUnchanged(int error, const std::string& file, const WriteRefusal& left) {
-    if (!left.refused()) return systemRefusal(error, file);
+    if (!left.refused()) return {error, RefusalCause::FileUnchanged, file};
     return {error, RefusalCause::FileUnchangedCopyLeft, file, left.copy};
 }
 

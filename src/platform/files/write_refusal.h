@@ -40,6 +40,7 @@ enum class RefusalCause {
     OthersCopyInTheWay,        // the same, but another user's (copyOwner)
     CopyNameTaken,             // something that is no such copy stands at the copy's name
     OldContentInCopy,          // the file was not written whole; its old content is in the copy
+    FileUnchanged,             // a save in place failed; the file holds its old content whole
     FileUnchangedCopyLeft,     // the file holds its old content whole; the copy could not go for good
     // What a save that succeeded must still tell (AtomicFileWriter::warning()): the file holds the
     // new content, on disk.
