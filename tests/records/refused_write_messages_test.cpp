@@ -217,6 +217,12 @@ TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNo
     const std::string unchanged =
         "%1\nwas not changed, as the save failed: " + std::string(std::strerror(ENOSPC)) +
         ". It holds its old content, whole.";
+    const std::string nameNotFlushed =
+        "%1\nholds its new content, whole, but the folder's record of it may not be on the disk yet: " + io +
+        ". After a power loss the file may hold its content from before this save again, or be missing: "
+        "if so, save it again.";
+    // What stands at the name before the command writes.
+    enum class Target { InPlace, Replaced, New };
     const struct Case {
         const char* what;
         bool fullDisk;     // the new content does not fit into the file
@@ -224,13 +230,11 @@ TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNo
         int removalFlush;  // what the folder's flush after the removal, or after the rename, answers
         bool copyLeft;
         std::string words;  // %1 the file, %2 the copy
-        bool inPlace = true;
+        Target target = Target::InPlace;
     } cases[] = {
-        {"a file replaced by rename, its new name not flushed", false, 0, EIO, false,
-         "%1\nholds its new content, whole, but the folder's record of it may not be on the disk yet: " + io +
-             ". After a power loss the file may hold its content from before this save again, or be missing: "
-             "if so, save it again.",
-         false},
+        {"a file replaced by rename, its new name not flushed", false, 0, EIO, false, nameNotFlushed,
+         Target::Replaced},
+        {"a new file, its name not flushed", false, 0, EIO, false, nameNotFlushed, Target::New},
         {"the copy cannot be removed", false, EIO, 0, true,
          "%1\nholds its new content, whole. The copy of its old content that the save kept could not be "
          "removed: " +
@@ -274,11 +278,14 @@ TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNo
         for (const Command& command : commands) {
             SCOPED_TRACE(std::string(c.what) + ", " + command.name);
             const std::string dir = fs::canonical(makeTempDir("inplace")).string();
-            const std::string path = dir + "/team-survey";  // with a second name: written in place
+            const std::string path = dir + "/team-survey";  // given a second name to be written in place
             const std::string copy = path + ".sonoquant-backup";
-            ASSERT_TRUE(sq::writeFileAtomic(path, "old"));
-            const std::string second = c.inPlace ? dir + "/second" : path;
-            if (c.inPlace) {
+            if (c.target != Target::New) {
+                ASSERT_TRUE(sq::writeFileAtomic(path, "old"));
+            }
+            const bool inPlace = c.target == Target::InPlace;
+            const std::string second = inPlace ? dir + "/second" : path;
+            if (inPlace) {
                 ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
             }
             const ScopedWriteSwitches switches;
@@ -291,7 +298,7 @@ TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNo
                     return ENOSPC;
                 }
                 // The copy is removed in place; the new file takes the name by rename.
-                if (call == (c.inPlace ? sq::WriteCall::RemoveName : sq::WriteCall::Rename)) placed = true;
+                if (call == (inPlace ? sq::WriteCall::RemoveName : sq::WriteCall::Rename)) placed = true;
                 if (placed && call == sq::WriteCall::FlushFolder) return c.removalFlush;
                 return 0;
             };
