@@ -85,8 +85,9 @@ public:
     // After a commit that succeeded, what the user must still be told, naming the file: that the copy
     // of the old content that a save in place kept may still stand at its name (CopyNotRemoved,
     // CopyRemovalNotFlushed, naming the copy too), or that the name the new file took may not outlive
-    // a power loss (NameNotFlushed); otherwise nothing (error 0).
-    [[nodiscard]] const WriteRefusal& warning() const { return m_warning; }
+    // a power loss (NameNotFlushed); otherwise nothing (hasWarning() is false).
+    [[nodiscard]] const WriteWarning& warning() const { return m_warning; }
+    [[nodiscard]] bool hasWarning() const { return m_warning.error != 0; }
 
 private:
     WriteRefusal open(const std::string& path);
@@ -107,7 +108,7 @@ private:
     std::string m_buffer;
     WriteMode m_mode;
     WriteRefusal m_refusal;
-    WriteRefusal m_warning;
+    WriteWarning m_warning;
 };
 
 }  // namespace sq

@@ -64,6 +64,10 @@ struct WriteRefusal {
     [[nodiscard]] bool refused() const { return error != 0; }
 };
 
+// What a write that succeeded must still tell (one of the causes above that a save which succeeded
+// tells), in the form of a refusal so that it is told in the same words; none where its error is 0.
+using WriteWarning = WriteRefusal;
+
 // A refusal whose cause only the system knows, of the path `subject` where one is given.
 [[nodiscard]] inline WriteRefusal systemRefusal(int error, std::string subject = {}) {
     return {error, RefusalCause::System, std::move(subject)};

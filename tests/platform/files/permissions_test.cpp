@@ -586,8 +586,7 @@ TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFl
             EXPECT_EQ(order, expected);
             EXPECT_EQ(bytesAt(path), "new bytes");
             EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
-            EXPECT_EQ(writer.warning().refused() ? refusalText(writer.warning()) : "",
-                      fillIn(c.left, {path, copy}));
+            EXPECT_EQ(writer.hasWarning() ? refusalText(writer.warning()) : "", fillIn(c.left, {path, copy}));
         }
     });
 }
