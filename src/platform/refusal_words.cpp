@@ -54,6 +54,8 @@ std::string wordsOf(const WriteRefusal& refusal, const WriteRefusalWords& words)
             return fillInLines(words.copyNameTaken, {subject, copy}, {1, 2});
         case RefusalCause::OldContentInCopy:
             return fillInLines(words.oldContentInCopy, {subject, system, copy}, {1, 3});
+        case RefusalCause::FileUnchanged:
+            return fillInLines(words.fileUnchanged, {subject, system}, {1});
         case RefusalCause::FileUnchangedCopyLeft:
             return fillInLines(words.fileUnchangedCopyLeft, {subject, system, copy}, {1, 3});
         case RefusalCause::CopyNotRemoved:

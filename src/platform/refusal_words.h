@@ -30,6 +30,7 @@ struct WriteRefusalWords {
     std::string copyNotRemoved;         // %1 the file, %2 the system's text, %3 the copy
     std::string copyRemovalNotFlushed;  // %1 the file, %2 the system's text, %3 the copy
     std::string fileUnchangedCopyLeft;  // %1 the file, %2 the system's text, %3 the copy
+    std::string fileUnchanged;          // %1 the file, %2 the system's text
     std::string nameNotFlushed;         // %1 the file, %2 the system's text
 };
 

@@ -6,9 +6,8 @@
 namespace sq {
 
 void tellWriteWarning(const AtomicFileWriter& file) {
-    const WriteRefusal& warning = file.warning();
-    if (!warning.refused()) return;
-    msgBox(refusalText(warning, RefusalSubject::Named), MsgButtons::OK, MsgIcon::Exclamation);
+    if (!file.hasWarning()) return;
+    msgBox(refusalText(file.warning(), RefusalSubject::Named), MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 }  // namespace sq

@@ -26,6 +26,7 @@ WriteRefusalWords writeRefusalWords(const LanguageTexts& table) {
             .copyNotRemoved = table.TxtCopyNotRemoved,
             .copyRemovalNotFlushed = table.TxtCopyRemovalNotFlushed,
             .fileUnchangedCopyLeft = table.TxtFileUnchangedCopyLeft,
+            .fileUnchanged = table.TxtFileUnchanged,
             .nameNotFlushed = table.TxtNameNotFlushed};
 }
 

@@ -210,9 +210,19 @@ TEST_F(RefusedWriteTest, saveThePdfReportAndPrintingToAFileSayWhyInTheProgramsWo
 // is on disk the command ends as usual (the PDF report opens) and then a warning, no error, names
 // the copy and says that a save in place is refused while it is there, or says that a power loss may
 // take the new name back; where the new content could not be written, the error says that the file
-// was not changed and names the copy. All go through the system calls the writer makes.
+// was not changed, as its old content is back whole, and names the copy where it may stay. All go
+// through the system calls the writer makes.
 TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNotOnDisk) {
     const std::string io = std::strerror(EIO);
+    const std::string unchanged =
+        "%1\nwas not changed, as the save failed: " + std::string(std::strerror(ENOSPC)) +
+        ". It holds its old content, whole.";
+    const std::string nameNotFlushed =
+        "%1\nholds its new content, whole, but the folder's record of it may not be on the disk yet: " + io +
+        ". After a power loss the file may hold its content from before this save again, or be missing: "
+        "if so, save it again.";
+    // What stands at the name before the command writes.
+    enum class Target { InPlace, Replaced, New };
     const struct Case {
         const char* what;
         bool fullDisk;     // the new content does not fit into the file
@@ -220,13 +230,11 @@ TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNo
         int removalFlush;  // what the folder's flush after the removal, or after the rename, answers
         bool copyLeft;
         std::string words;  // %1 the file, %2 the copy
-        bool inPlace = true;
+        Target target = Target::InPlace;
     } cases[] = {
-        {"a file replaced by rename, its new name not flushed", false, 0, EIO, false,
-         "%1\nholds its new content, whole, but the folder's record of it may not be on the disk yet: " + io +
-             ". After a power loss the file may hold its content from before this save again, or be missing: "
-             "if so, save it again.",
-         false},
+        {"a file replaced by rename, its new name not flushed", false, 0, EIO, false, nameNotFlushed,
+         Target::Replaced},
+        {"a new file, its name not flushed", false, 0, EIO, false, nameNotFlushed, Target::New},
         {"the copy cannot be removed", false, EIO, 0, true,
          "%1\nholds its new content, whole. The copy of its old content that the save kept could not be "
          "removed: " +
@@ -240,11 +248,12 @@ TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNo
              ". After a power loss the copy may come back at\n%2\nShould it come back, remove it: while it "
              "is "
              "there, a save that writes this file in place is refused."},
+        {"the new content does not fit, the old put back", true, 0, 0, false, unchanged},
         {"the new content does not fit, and the copy cannot be removed", true, EIO, 0, true,
-         "%1\nwas not changed, as the save failed: " + std::string(std::strerror(ENOSPC)) +
-             ". It holds its old content, whole. The copy of that content that the save kept could not be "
-             "removed for good: it may stay, or come back after a power loss, at\n%2\nIf it is there, remove "
-             "it: while it is, a save that writes this file in place is refused."},
+         unchanged +
+             " The copy of that content that the save kept could not be removed for good: it may stay, or "
+             "come back after a power loss, at\n%2\nIf it is there, remove it: while it is, a save that "
+             "writes this file in place is refused."},
     };
     struct Command {
         std::string name;
@@ -269,11 +278,14 @@ TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNo
         for (const Command& command : commands) {
             SCOPED_TRACE(std::string(c.what) + ", " + command.name);
             const std::string dir = fs::canonical(makeTempDir("inplace")).string();
-            const std::string path = dir + "/team-survey";  // with a second name: written in place
+            const std::string path = dir + "/team-survey";  // given a second name to be written in place
             const std::string copy = path + ".sonoquant-backup";
-            ASSERT_TRUE(sq::writeFileAtomic(path, "old"));
-            const std::string second = c.inPlace ? dir + "/second" : path;
-            if (c.inPlace) {
+            if (c.target != Target::New) {
+                ASSERT_TRUE(sq::writeFileAtomic(path, "old"));
+            }
+            const bool inPlace = c.target == Target::InPlace;
+            const std::string second = inPlace ? dir + "/second" : path;
+            if (inPlace) {
                 ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
             }
             const ScopedWriteSwitches switches;
@@ -286,7 +298,7 @@ TEST_F(RefusedWriteTest, aSaveThatWroteItsFileIsDoneAndWarnsOfACopyLeftOrANameNo
                     return ENOSPC;
                 }
                 // The copy is removed in place; the new file takes the name by rename.
-                if (call == (c.inPlace ? sq::WriteCall::RemoveName : sq::WriteCall::Rename)) placed = true;
+                if (call == (inPlace ? sq::WriteCall::RemoveName : sq::WriteCall::Rename)) placed = true;
                 if (placed && call == sq::WriteCall::FlushFolder) return c.removalFlush;
                 return 0;
             };

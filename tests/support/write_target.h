@@ -42,6 +42,7 @@ public:
                 .copyNotRemoved = "%1 written, but %2, copy left: %3",
                 .copyRemovalNotFlushed = "%1 written, but %2, copy may come back: %3",
                 .fileUnchangedCopyLeft = "%1 unchanged: %2, copy left: %3",
+                .fileUnchanged = "%1 unchanged: %2",
                 .nameNotFlushed = "%1 written, but %2, name may go"};
         });
     }

@@ -21,14 +21,15 @@ namespace {
 TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
     const auto entries = sq::textEntries();
     std::vector<std::string> lastNames;
-    for (std::size_t i = entries.size() - 16; i < entries.size(); ++i)
+    for (std::size_t i = entries.size() - 17; i < entries.size(); ++i)
         lastNames.emplace_back(entries[i].name);
     EXPECT_EQ(lastNames, (std::vector<std::string>{
                              "TxtSaveError", "TxtFolderTakesNoNewFiles", "TxtOthersFileInSharedFolder",
                              "TxtOthersLinkInSharedFolder", "TxtFolderUnreachable", "TxtNoFileBesideIt",
                              "TxtFileReadOnly", "TxtCopyInTheWay", "TxtOldContentInCopy", "TxtFileUnreadable",
                              "TxtOthersCopyInTheWay", "TxtCopyNameTaken", "TxtCopyNotRemoved",
-                             "TxtCopyRemovalNotFlushed", "TxtFileUnchangedCopyLeft", "TxtNameNotFlushed"}));
+                             "TxtCopyRemovalNotFlushed", "TxtFileUnchangedCopyLeft", "TxtNameNotFlushed",
+                             "TxtFileUnchanged"}));
 
     const std::string team = "/srv/team/a-survey.qvx";
     const std::string copy = team + ".sonoquant-backup";
@@ -47,7 +48,8 @@ TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
     const sq::WriteRefusal kept{ENOSPC, sq::RefusalCause::OldContentInCopy, team, copy};
     const sq::WriteRefusal left{EIO, sq::RefusalCause::CopyNotRemoved, team, copy};
     const sq::WriteRefusal mayComeBack{EIO, sq::RefusalCause::CopyRemovalNotFlushed, team, copy};
-    const sq::WriteRefusal unchanged{ENOSPC, sq::RefusalCause::FileUnchangedCopyLeft, team, copy};
+    const sq::WriteRefusal unchangedCopyLeft{ENOSPC, sq::RefusalCause::FileUnchangedCopyLeft, team, copy};
+    const sq::WriteRefusal unchanged{EIO, sq::RefusalCause::FileUnchanged, team};
     const sq::WriteRefusal nameMayGo{EIO, sq::RefusalCause::NameNotFlushed, team};
     const std::string noSpace = std::strerror(ENOSPC);
     sq::setWriteRefusalWords({});
@@ -114,12 +116,14 @@ TEST(WriteRefusalWords, theWritersRefusalsAreToldInTheLanguageShown) {
             "\nShould it come back, remove it: while it is there, a save that writes this file in place is "
             "refused.");
     EXPECT_EQ(
-        sq::refusalText(unchanged),
+        sq::refusalText(unchangedCopyLeft),
         team + "\nwas not changed, as the save failed: " + noSpace +
             ". It holds its old content, whole. The copy of that content that the save kept could not be "
             "removed for good: it may stay, or come back after a power loss, at\n" +
             copy +
             "\nIf it is there, remove it: while it is, a save that writes this file in place is refused.");
+    EXPECT_EQ(sq::refusalText(unchanged), team + "\nwas not changed, as the save failed: " +
+                                              std::strerror(EIO) + ". It holds its old content, whole.");
     EXPECT_EQ(
         sq::refusalText(nameMayGo),
         team + "\nholds its new content, whole, but the folder's record of it may not be on the disk yet: " +

@@ -27,10 +27,10 @@ int openSeen(int folder, const std::string& name, const struct stat& seen, int a
     return sameFile(st, seen) ? 0 : ENOENT;
 }
 
-// The refusal of a save that failed with `error` while the file kept its old content whole: the
-// system's, unless the copy of that content may stay (`left`), which it then names.
+// The refusal of a save in place that failed with `error` while the file kept its old content whole
+// (put back, or never touched), naming the copy of that content where it may stay (`left`).
 WriteRefusal fileUnchanged(int error, const std::string& file, const WriteRefusal& left) {
-    if (!left.refused()) return systemRefusal(error, file);
+    if (!left.refused()) return {error, RefusalCause::FileUnchanged, file};
     return {error, RefusalCause::FileUnchangedCopyLeft, file, left.copy};
 }
 
@@ -122,7 +122,7 @@ WriteRefusal AtomicFileWriter::replace(const struct stat& old) {
     FileDescriptor oldFile;
     if (const int error = openSeen(m_place.folder(), m_place.name(), old, O_RDWR, oldFile)) {
         WriteRefusal refusal = error == EACCES ? m_place.accessRefusal() : WriteRefusal{};
-        return refusal.refused() ? refusal : systemRefusal(error, m_place.pathOf(m_place.name()));
+        return refusal.refused() ? refusal : systemRefusal(error, m_place.filePath());
     }
     if (old.st_nlink == 1 && takeAccessOf(oldFile.get(), old, m_file.fd()) == 0) return rename(true);
     return writeInPlace(oldFile.get());
@@ -141,7 +141,7 @@ WriteRefusal AtomicFileWriter::rename(bool overOld) {
     } else if (error == 0) {
         error = placeWhereNothingIs();
     }
-    const std::string path = m_place.pathOf(m_place.name());
+    const std::string path = m_place.filePath();
     if (error != 0) return systemRefusal(error, path);
     if (const int flush = m_file.flushFolder()) m_warning = {flush, RefusalCause::NameNotFlushed, path};
     return {};
@@ -158,7 +158,7 @@ int AtomicFileWriter::placeWhereNothingIs() {
 // What stands at the name of the copy that a save in place keeps: nothing (no refusal), a copy of
 // the file kept by a save that did not end (the user's own, or another's), or something else.
 WriteRefusal AtomicFileWriter::copyInTheWay(const std::string& copyName) const {
-    const std::string file = m_place.pathOf(m_place.name());
+    const std::string file = m_place.filePath();
     const std::string copy = m_place.pathOf(copyName);
     struct stat st {};
     if (::fstatat(m_place.folder(), copyName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -188,7 +188,7 @@ WriteRefusal AtomicFileWriter::keepCopy(int old, const std::string& copyName, Te
         WriteRefusal inTheWay = copyInTheWay(copyName);
         return inTheWay.refused() ? inTheWay : systemRefusal(EEXIST, m_place.pathOf(copyName));
     }
-    const std::string file = m_place.pathOf(m_place.name());
+    const std::string file = m_place.filePath();
     if (error != 0) return systemRefusal(error, file);
     if ((error = copy.flushFolder()) != 0) return fileUnchanged(error, file, removeCopy(copyName, copy));
     return {};
@@ -197,7 +197,7 @@ WriteRefusal AtomicFileWriter::keepCopy(int old, const std::string& copyName, Te
 // Removes the copy and flushes the folder after it, so that it does not come back after a power
 // loss: nothing once it is gone for good, else why it may still stand.
 WriteRefusal AtomicFileWriter::removeCopy(const std::string& copyName, const TemporaryFile& copy) const {
-    const std::string file = m_place.pathOf(m_place.name());
+    const std::string file = m_place.filePath();
     if (const int error = removeName(m_place.folder(), copyName))
         return {error, RefusalCause::CopyNotRemoved, file, m_place.pathOf(copyName)};
     if (const int error = copy.flushFolder())
@@ -208,7 +208,7 @@ WriteRefusal AtomicFileWriter::removeCopy(const std::string& copyName, const Tem
 // The copy goes once the new bytes are on disk, or the old ones are back. A copy that cannot go for
 // good fails no save whose new bytes are on disk: warning() names it.
 WriteRefusal AtomicFileWriter::writeInPlace(int old) {
-    const std::string file = m_place.pathOf(m_place.name());
+    const std::string file = m_place.filePath();
     const std::string copyName = copyNameOf(m_place.name());
     TemporaryFile copy;
     if (WriteRefusal refusal = keepCopy(old, copyName, copy); refusal.refused()) return refusal;

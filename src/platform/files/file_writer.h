@@ -24,10 +24,12 @@
 //   that whatever stands at that name is the old content whole; the folder is flushed. Then the new
 //   bytes are written into the file and flushed, the copy is removed and the folder is flushed once
 //   more, so that the copy of a save that ended does not come back after a power loss. A write that
-//   fails midway puts the old bytes back. The copy stays where even that fails, where the process
-//   or the machine stops meanwhile, or where it cannot be removed for good (its removal, or the
-//   folder's flush after it, fails): a save that failed names it in its refusal, saying which file
-//   holds what; a save whose new bytes are on disk succeeds and names it in warning().
+//   fails midway puts the old bytes back, and its refusal says that the file is unchanged (a failed
+//   save by rename, which never touched the file, gives the system's reason alone). The copy stays
+//   where even that fails, where the process or the machine stops meanwhile, or where it cannot be
+//   removed for good (its removal, or the folder's flush after it, fails): a save that failed names
+//   it in its refusal, saying which file holds what; a save whose new bytes are on disk succeeds and
+//   names it in warning().
 //   Anything at the copy's name refuses the next save in place, naming it (a copy of the user's own,
 //   or whose it is), so that a copy is never lost; the temporary-file sweep never removes it. A save
 //   by rename leaves it as it is. A file the user may write but not read is refused: a save in place
@@ -83,8 +85,9 @@ public:
     // After a commit that succeeded, what the user must still be told, naming the file: that the copy
     // of the old content that a save in place kept may still stand at its name (CopyNotRemoved,
     // CopyRemovalNotFlushed, naming the copy too), or that the name the new file took may not outlive
-    // a power loss (NameNotFlushed); otherwise nothing (error 0).
-    [[nodiscard]] const WriteRefusal& warning() const { return m_warning; }
+    // a power loss (NameNotFlushed); otherwise nothing (hasWarning() is false).
+    [[nodiscard]] const WriteWarning& warning() const { return m_warning; }
+    [[nodiscard]] bool hasWarning() const { return m_warning.error != 0; }
 
 private:
     WriteRefusal open(const std::string& path);
@@ -105,7 +108,7 @@ private:
     std::string m_buffer;
     WriteMode m_mode;
     WriteRefusal m_refusal;
-    WriteRefusal m_warning;
+    WriteWarning m_warning;
 };
 
 }  // namespace sq

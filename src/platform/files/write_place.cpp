@@ -105,7 +105,7 @@ WriteRefusal WritePlace::resolve(const std::string& path) {
         struct stat st {};
         if (::fstatat(m_folder.get(), m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && !held) break;  // a new file
-            return errno == EACCES ? unreachable(errno) : systemRefusal(errno, pathOf(m_name));
+            return errno == EACCES ? unreachable(errno) : systemRefusal(errno, filePath());
         }
         if (!S_ISLNK(st.st_mode)) {
             if (held && !sameFile(*held, st)) return systemRefusal(ENOENT);
@@ -127,8 +127,7 @@ WriteRefusal WritePlace::followLink(const struct stat& link, std::string& rest,
                                     std::optional<struct stat>& held) const {
     struct stat folder {};
     if (::fstat(m_folder.get(), &folder) != 0) return systemRefusal(errno);
-    if (!trusted(folder, link.st_uid))
-        return {EACCES, RefusalCause::OthersLinkInSharedFolder, pathOf(m_name)};
+    if (!trusted(folder, link.st_uid)) return {EACCES, RefusalCause::OthersLinkInSharedFolder, filePath()};
     if (livesInProc(m_folder.get())) {
         const FileDescriptor object(::openat(m_folder.get(), m_name.c_str(), O_PATH | O_CLOEXEC));
         struct stat st {};
@@ -167,9 +166,9 @@ WriteRefusal WritePlace::lookAgain(std::optional<struct stat>& existing) const {
     if (const int error = fileKindError(st)) return systemRefusal(error);
     struct stat folder {};
     if (::fstat(m_folder.get(), &folder) != 0) return systemRefusal(errno);
-    if (!trusted(folder, st.st_uid)) return {EACCES, RefusalCause::OthersFileInSharedFolder, pathOf(m_name)};
+    if (!trusted(folder, st.st_uid)) return {EACCES, RefusalCause::OthersFileInSharedFolder, filePath()};
     if (!mayReplaceInStickyFolder(folder, st))
-        return {EPERM, RefusalCause::OthersFileInSharedFolder, pathOf(m_name)};
+        return {EPERM, RefusalCause::OthersFileInSharedFolder, filePath()};
     existing = st;
     return {};
 }
@@ -177,7 +176,7 @@ WriteRefusal WritePlace::lookAgain(std::optional<struct stat>& existing) const {
 // A file is written over only where the user may both write it and read its old content, which a
 // save keeps while it writes.
 WriteRefusal WritePlace::accessRefusal() const {
-    const std::string file = pathOf(m_name);
+    const std::string file = filePath();
     for (const auto& [access, cause] :
          {std::pair{W_OK, RefusalCause::FileReadOnly}, std::pair{R_OK, RefusalCause::FileUnreadable}}) {
         if (::faccessat(folder(), m_name.c_str(), access, AT_EACCESS) == 0) continue;
@@ -189,7 +188,7 @@ WriteRefusal WritePlace::accessRefusal() const {
 WriteRefusal WritePlace::folderRefusal(int error, bool beside) const {
     if (error == 0) return {};
     if (error != EACCES && error != EPERM && error != EROFS) return systemRefusal(error, folderPath());
-    if (beside) return {error, RefusalCause::NoFileBesideIt, pathOf(m_name)};
+    if (beside) return {error, RefusalCause::NoFileBesideIt, filePath()};
     return {error, RefusalCause::FolderTakesNoNewFiles, folderPath()};
 }
 

@@ -56,9 +56,11 @@ public:
     [[nodiscard]] int folder() const { return m_folder.get(); }
     // The last part: a plain name in that folder.
     [[nodiscard]] const std::string& name() const { return m_name; }
-    // Paths for messages: the folder, and a name in it, as the path and its links spell them.
+    // Paths for messages: the folder, a name in it, and the file at the name, as the path and its
+    // links spell them.
     [[nodiscard]] std::string folderPath() const { return m_folderPath.empty() ? "." : m_folderPath; }
     [[nodiscard]] std::string pathOf(const std::string& name) const;
+    [[nodiscard]] std::string filePath() const { return pathOf(m_name); }
 
 private:
     WriteRefusal resolve(const std::string& path);

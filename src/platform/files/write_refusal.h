@@ -40,6 +40,7 @@ enum class RefusalCause {
     OthersCopyInTheWay,        // the same, but another user's (copyOwner)
     CopyNameTaken,             // something that is no such copy stands at the copy's name
     OldContentInCopy,          // the file was not written whole; its old content is in the copy
+    FileUnchanged,             // a save in place failed; the file holds its old content whole
     FileUnchangedCopyLeft,     // the file holds its old content whole; the copy could not go for good
     // What a save that succeeded must still tell (AtomicFileWriter::warning()): the file holds the
     // new content, on disk.
@@ -62,6 +63,10 @@ struct WriteRefusal {
 
     [[nodiscard]] bool refused() const { return error != 0; }
 };
+
+// What a write that succeeded must still tell (one of the causes above that a save which succeeded
+// tells), in the form of a refusal so that it is told in the same words; none where its error is 0.
+using WriteWarning = WriteRefusal;
 
 // A refusal whose cause only the system knows, of the path `subject` where one is given.
 [[nodiscard]] inline WriteRefusal systemRefusal(int error, std::string subject = {}) {

@@ -435,7 +435,8 @@ std::string bytesOf(int fd) {
 // name never leads to a file not on disk; then the folder itself is flushed, through a descriptor of
 // that folder, once the file has its place and no other name. A flush of the file that fails fails
 // the write with its reason; a flush of the folder that fails once the new bytes are on disk at the
-// name fails no write, but is told as a warning that names the file.
+// name fails no write, of a new file or over an old one, but is told as a warning that names the
+// file.
 TEST(AtomicFileTest, aSaveFlushesTheFileAfterItsLastChangeThenItsPlaceThenTheFolder) {
     const std::set<WriteCall> changes = {WriteCall::TakeAccess, WriteCall::LinkDescriptor,
                                          WriteCall::LinkThroughProc};
@@ -472,6 +473,7 @@ TEST(AtomicFileTest, aSaveFlushesTheFileAfterItsLastChangeThenItsPlaceThenTheFol
             EXPECT_EQ(order, expected);
 
             order.clear();
+            if (!replacing) fs::remove(path);
             switches->folderFlush = EIO;
             written = "newer";
             AtomicFileWriter unflushed(path);

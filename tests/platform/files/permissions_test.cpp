@@ -586,8 +586,7 @@ TEST(FilePermissionsTest, aSaveInPlaceKeepsTheCopyUntilTheNewBytesAreOnDiskAndFl
             EXPECT_EQ(order, expected);
             EXPECT_EQ(bytesAt(path), "new bytes");
             EXPECT_EQ(bytesAt(copy), c.copyLeft ? "old bytes" : "nothing");
-            EXPECT_EQ(writer.warning().refused() ? refusalText(writer.warning()) : "",
-                      fillIn(c.left, {path, copy}));
+            EXPECT_EQ(writer.hasWarning() ? refusalText(writer.warning()) : "", fillIn(c.left, {path, copy}));
         }
     });
 }
@@ -643,13 +642,14 @@ struct InPlaceAnswers {
 };
 
 // A save in place whose new bytes cannot all be written or flushed puts the old ones back and says
-// why; where even that fails, the copy of the old bytes stays beside the file and the message names
-// it. A file whose old bytes are back whole, or were never touched, is said to be unchanged, and a
-// copy that may stay beside it (its removal failed, or the folder's flush after it) is named.
+// that the file is unchanged, and why; where even that fails, the copy of the old bytes stays beside
+// the file and the message names it. A copy that may stay beside a file whose old bytes are back
+// whole, or were never touched (its removal failed, or the folder's flush after it), is named.
 TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesTheirCopy) {
     const std::string noSpace = std::strerror(ENOSPC);
     const std::string io = std::strerror(EIO);
     const std::string notWhole = "%1\nnot whole: " + noSpace + ", old content in\n%2";
+    const std::string unchanged = "%1\nunchanged: ";
     const struct {
         const char* what;
         InPlaceAnswers answers;
@@ -657,8 +657,12 @@ TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesT
         bool copyLeft;
         bool fileOld;  // the file holds its old bytes
     } cases[] = {
-        {"the new bytes do not fit, the old ones put back", {.newBytes = ENOSPC}, noSpace, false, true},
-        {"the new bytes not flushed, the old ones put back", {.fileFlush = EIO}, io, false, true},
+        {"the new bytes do not fit, the old ones put back",
+         {.newBytes = ENOSPC},
+         unchanged + noSpace,
+         false,
+         true},
+        {"the new bytes not flushed, the old ones put back", {.fileFlush = EIO}, unchanged + io, false, true},
         {"the old bytes cannot be put back", {.newBytes = ENOSPC, .restore = EIO}, notWhole, true, false},
         {"the old bytes put back, not flushed",
          {.newBytes = ENOSPC, .restoreFlush = EIO},
@@ -667,30 +671,34 @@ TEST(FilePermissionsTest, aSaveInPlaceThatFailsMidwayPutsTheOldBytesBackOrNamesT
          false},
         {"the old bytes put back, the copy not removed",
          {.newBytes = ENOSPC, .removal = EIO},
-         "%1\nunchanged: " + noSpace + ", copy left:\n%2",
+         unchanged + noSpace + ", copy left:\n%2",
          true,
          true},
         {"the old bytes put back, the copy's removal not flushed",
          {.newBytes = ENOSPC, .removalFlush = EIO},
-         "%1\nunchanged: " + noSpace + ", copy left:\n%2",
+         unchanged + noSpace + ", copy left:\n%2",
          false,
          true},
         {"the new bytes not flushed, the copy not removed",
          {.fileFlush = EIO, .removal = EIO},
-         "%1\nunchanged: " + io + ", copy left:\n%2",
+         unchanged + io + ", copy left:\n%2",
          true,
          true},
         {"the copy does not fit", {.copyBytes = ENOSPC}, noSpace, false, true},
         {"the copy not flushed", {.copyFlush = EIO}, io, false, true},
-        {"the copy's name not flushed, the copy then removed", {.nameFlush = EIO}, io, false, true},
+        {"the copy's name not flushed, the copy then removed",
+         {.nameFlush = EIO},
+         unchanged + io,
+         false,
+         true},
         {"the copy's name not flushed, the copy not removed",
          {.nameFlush = EIO, .removal = EIO},
-         "%1\nunchanged: " + io + ", copy left:\n%2",
+         unchanged + io + ", copy left:\n%2",
          true,
          true},
         {"the copy's name not flushed, nor its removal",
          {.nameFlush = EIO, .removalFlush = EIO},
-         "%1\nunchanged: " + io + ", copy left:\n%2",
+         unchanged + io + ", copy left:\n%2",
          false,
          true},
     };
