@@ -30,6 +30,14 @@ protected:
         return panel;
     }
 
+    // The same with an instrument that answers every request, on a line of 57600 baud, so that
+    // replies sent together leave one after the other.
+    Panel& startAnsweringEveryRequest(int records) {
+        sim.setBusyWindow(0);
+        sim.setBaudRate(57600);
+        return startWithRecords(records);
+    }
+
     // The memory list holds the `records` records once each, in order, numbered from 1.
     static void expectListed(const Panel& panel, int records) {
         const FlexGrid& grid = panel.MemoryListGrid;
@@ -127,9 +135,7 @@ TEST_F(RealTimePtyTest, memoryClickedInTheClockWindowEndsEachRoundWithOneMessage
 // records once each, numbered from 1.
 TEST_F(RealTimePtyTest, anEarlierListingsEntryAfterTheNewFirstEntryIsNotListed) {
     constexpr int kRecords = 5;
-    sim.setBusyWindow(0);
-    sim.setBaudRate(57600);
-    Panel& panel = startWithRecords(kRecords);
+    Panel& panel = startAnsweringEveryRequest(kRecords);
     ASSERT_FALSE(HasFailure());
 
     sim.hangAtReply(1, CmdReadMemoryInfoNext);
@@ -158,9 +164,7 @@ TEST_F(RealTimePtyTest, anEarlierListingsEntryAfterTheNewFirstEntryIsNotListed) 
 // with one box and the records once each, numbered from 1.
 TEST_F(RealTimePtyTest, aFirstEntryThatComesAgainBehindLaterEntriesIsNotListed) {
     constexpr int kRecords = 5;
-    sim.setBusyWindow(0);
-    sim.setBaudRate(57600);
-    Panel& panel = startWithRecords(kRecords);
+    Panel& panel = startAnsweringEveryRequest(kRecords);
     ASSERT_FALSE(HasFailure());
 
     for (int repliesBetween : {0, 1, 2}) {
