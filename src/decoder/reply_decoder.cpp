@@ -107,23 +107,16 @@ void decodeCalibrationDate(const ReplyFrame& f) {
     readClock(f.Data, shared().CalibrationDateTime);
 }
 
-// What an entry reply is to the listing that is on.
-enum class ListingEntry {
-    NotOwn,  // answers an earlier listing's request, or came twice: it changes nothing
-    First,   // row 1, and the rows listed before it go
-    Next,    // the row after the newest
-};
-
-// The instrument numbers its records 1 to RecordCount in list order, so row r holds record r: a next
-// entry (0x0D) is the listing's only as the record after its newest row. A first entry (0x0C) that
-// repeats the one row 1 holds came twice, whenever its copy arrives; one that differs from it (the
-// memory changed since an earlier listing's request) starts the rows again.
-ListingEntry listingEntry(const MemoryEntryBytes& entry, bool firstEntryReply) {
-    if (flags().ListingMemory != kTrue) return ListingEntry::NotOwn;
+// Whether an entry reply belongs to the listing that is on. The instrument numbers its records 1 to
+// RecordCount in list order, so row r holds record r: a next entry (0x0D) is the listing's only as
+// the record after its newest row. A first entry (0x0C) that repeats the one row 1 holds came twice,
+// whenever its copy arrives; one that differs from it (the memory changed since an earlier listing's
+// request) starts the rows again.
+bool isListingsEntry(const MemoryEntryBytes& entry, bool first) {
+    if (flags().ListingMemory != kTrue) return false;
     const MemoryListState& list = shared().memoryList;
-    if (firstEntryReply) return list.FirstEntry == entry ? ListingEntry::NotOwn : ListingEntry::First;
-    const bool next = list.MemoryListRow > 0 && entry[7] == list.MemoryListRow + 1;
-    return next ? ListingEntry::Next : ListingEntry::NotOwn;
+    if (first) return list.FirstEntry != entry;
+    return list.MemoryListRow > 0 && entry[7] == list.MemoryListRow + 1;
 }
 
 MemoryEntryBytes entryBytes(const std::vector<uint8_t>& data) {
@@ -136,11 +129,10 @@ MemoryEntryBytes entryBytes(const std::vector<uint8_t>& data) {
 // listing's own adds no row and asks for nothing.
 void decodeMemoryEntry(const ReplyFrame& f, DecoderHost& host, bool first) {
     const MemoryEntryBytes d = entryBytes(f.Data);
-    const ListingEntry kind = listingEntry(d, first);
-    if (kind == ListingEntry::NotOwn) return;
+    if (!isListingsEntry(d, first)) return;
     MemoryListState& list = shared().memoryList;
-    if (kind == ListingEntry::First) list.FirstEntry = d;
-    list.MemoryListRow = kind == ListingEntry::First ? 1 : list.MemoryListRow + 1;
+    if (first) list.FirstEntry = d;
+    list.MemoryListRow = first ? 1 : list.MemoryListRow + 1;
     list.MemoryListCount = d[8];
     shared().ReplyWaitTicks = 0;
     if (first) skipOnError([&] { host.memoryGridReset(); });
