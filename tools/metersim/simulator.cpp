@@ -505,10 +505,7 @@ bool Simulator::hangsAt(uint8_t c) {
 }
 
 void Simulator::sendKept() {
-    for (SentReply& sent : m_kept) {
-        dispatch(sent, {{0, sent.frame}});
-        m_replies.push_back(std::move(sent));
-    }
+    for (SentReply& sent : m_kept) sendWhole(std::move(sent));
     m_kept.clear();
     m_sendKeptAfter.reset();
 }
@@ -620,10 +617,12 @@ void Simulator::sendDueCopies(size_t waiting) {
     for (size_t i = 0; i < waiting; ++i)
         if (--m_laterCopies[i].repliesBefore == 0) due.push_back(std::move(m_laterCopies[i].reply));
     std::erase_if(m_laterCopies, [](const LaterCopy& copy) { return copy.repliesBefore <= 0; });
-    for (SentReply& copy : due) {
-        dispatch(copy, {{0, copy.frame}});
-        m_replies.push_back(std::move(copy));
-    }
+    for (SentReply& copy : due) sendWhole(std::move(copy));
+}
+
+void Simulator::sendWhole(SentReply sent) {
+    dispatch(sent, {{0, sent.frame}});
+    m_replies.push_back(std::move(sent));
 }
 
 void Simulator::dispatch(SentReply& sent, std::vector<Chunk> chunks) {

@@ -231,6 +231,8 @@ private:
     void sendKept();
     // Counts a reply that went out towards the copies waiting for it, and sends those now due.
     void sendDueCopies(size_t waiting);
+    // Sends a reply held back (kept, or a copy) as its frame stands, and logs it.
+    void sendWhole(SentReply sent);
     // Puts a reply's chunks on the line after whatever is queued, and notes what went out.
     void dispatch(SentReply& sent, std::vector<Chunk> chunks);
     std::vector<Chunk> applyFaults(const Bytes& frame, uint8_t c, std::string& faultName);
